@@ -1,12 +1,22 @@
 #include "app/forms/TbasePartForm.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/ComponentOwner.h"
+#include "platform/ui/FieldLink.h"
 
 TbasePartForm::TbasePartForm(QWidget* owner, bool asMdiChild, bool useMaximized)
     : TbaseMdiChildForm(owner, asMdiChild, useMaximized) {
@@ -22,6 +32,56 @@ TbasePartForm::TbasePartForm(QWidget* owner, bool asMdiChild, bool useMaximized)
 
 void TbasePartForm::LeaveActiveControl() {
     FlushActiveControl();
+}
+
+namespace {
+
+// A control the user types or chooses a stored value in: a text that takes
+// typing, a spin or date box, a drop-down list, check box or radio button
+// bound to a field, a grid whose cells edit.
+bool isField(const QWidget* w) {
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+        return !spin->isReadOnly();
+    if (auto* view = qobject_cast<const QAbstractItemView*>(w)) {
+        const QAbstractItemModel* model = view->model();
+        if (!model || view->editTriggers() == QAbstractItemView::NoEditTriggers)
+            return false;
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (model->flags(model->index(0, column)) & Qt::ItemIsEditable)
+                return true;
+        return false;
+    }
+    if (!qobject_cast<const QComboBox*>(w) &&
+        !(qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QPushButton*>(w) &&
+          !qobject_cast<const QToolButton*>(w)))
+        return false;
+    // Bound: it or the group box of radio buttons it sits in has a field.
+    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget()) {
+        if (auto* link = p->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly))
+            return !link->fieldName().isEmpty();
+        if (p != w && !qobject_cast<const QGroupBox*>(p))
+            break;
+    }
+    return false;
+}
+
+}  // namespace
+
+void TbasePartForm::FocusFirstField() {
+    // A part without a field keeps the focus where it is: F1 there means the
+    // page shown, and its lists and filters belong to the whole part.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+            w->isVisible() && w->isEnabled() && isField(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 QObject* TbasePartForm::FindPartComponent(const QString& name) {

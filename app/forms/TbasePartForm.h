@@ -28,6 +28,10 @@ public:
 
     // Makes the focused control write its pending edit.
     virtual void LeaveActiveControl();
+    // Gives the keyboard to the part's first field as Tab meets them (a text
+    // that takes typing, a box or choice bound to a field, a grid whose cells
+    // edit): a part shown opens there. A part without one keeps the focus.
+    void FocusFirstField();
     // The window's own control or component (dataset, action ...) of that
     // name, compared without regard to case; null when it has none.
     virtual QObject* FindPartComponent(const QString& name);

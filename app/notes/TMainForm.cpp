@@ -179,10 +179,16 @@ TDbRichEdit::TDbRichEdit(QWidget* parent) : DbRichMemo(parent) {
     // The formatting rectangle is the client area less the ruler's gutter on
     // the left and the right; the gutters show the page's colour.
     setViewportMargins(TRulerBar::GutterWid, 0, TRulerBar::GutterWid, 0);
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Base));
     setPalette(pal);
+}
+
+void TDbRichEdit::resizeEvent(QResizeEvent* event) {
+    setLineWrapColumnOrWidth(std::max(viewport()->width() - cursorWidth(), 1));
+    DbRichMemo::resizeEvent(event);
 }
 
 QString TDbRichEdit::value() const {

@@ -40,6 +40,9 @@ public:
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    // The text runs one caret's width short of the right gutter: the caret
+    // at the end of a right-aligned line shows (the document has no margin).
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 // The notes editor: a note of a review in an MDI window (OpenNote), an editor

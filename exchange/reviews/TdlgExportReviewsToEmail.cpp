@@ -52,9 +52,14 @@ TdlgExportReviewsToEmail::TdlgExportReviewsToEmail(QWidget* owner, Database* db)
         main->insertWidget(main->indexOf(ContentLayout()) + 1, TabSet);
     connect(TabSet, &QTabBar::currentChanged, this, &TdlgExportReviewsToEmail::showTab);
 
+    // Tab meets the controls as the dialog shows them, the recipient first
+    // and the buttons last; the dialog opens in the recipient.
     setTabOrder(edEmailTo, SelectionGrid);
     setTabOrder(SelectionGrid, CommentsMemo);
-    setTabOrder(CommentsMemo, btnOk);
+    setTabOrder(CommentsMemo, TabSet);
+    setTabOrder(TabSet, btnOk);
+    setTabOrder(btnOk, btnCancel);
+    edEmailTo->setFocus();
 }
 
 void TdlgExportReviewsToEmail::showTab(int index) {

@@ -26,8 +26,20 @@
 #include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/ViewFocusMark.h"
 
 namespace {
+
+// The last control of a box of controls that Tab meets (the folder box's
+// browse button): the next stop goes after it. Tab order cannot be set from
+// the box itself, which takes no focus.
+QWidget* lastStopOf(QWidget* box) {
+    QWidget* last = box;
+    for (QWidget* w : box->findChildren<QWidget*>())
+        if (w->focusPolicy() & Qt::TabFocus)
+            last = w;
+    return last;
+}
 
 QAction* makeAction(QWidget* owner, const char* name, const QString& text,
                     const QKeySequence& key) {
@@ -159,7 +171,7 @@ TbaseDataTransferDialog::TbaseDataTransferDialog(QWidget* owner, Database* db)
         PopupMenu->popup(SelectionGrid->viewport()->mapToGlobal(p));
     });
 
-    setTabOrder(DirectoryEdit, SelectionGrid);
+    setTabOrder(lastStopOf(DirectoryEdit), SelectionGrid);
     setTabOrder(SelectionGrid, btnOk);
     setTabOrder(btnOk, btnCancel);
 
@@ -242,8 +254,9 @@ QTreeWidget* TbaseDataTransferDialog::AddFileList(
     list->setObjectName(QStringLiteral("lvFiles"));
     list->setHeaderLabels({heading});
     list->setRootIsDecorated(false);
+    ViewFocusMark::install(list);
     m_content->insertWidget(0, list, 1);
-    setTabOrder(DirectoryEdit, list);
+    setTabOrder(lastStopOf(DirectoryEdit), list);
     setTabOrder(list, SelectionGrid);
     return list;
 }

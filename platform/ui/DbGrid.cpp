@@ -9,6 +9,7 @@
 #include <QStyleOptionHeader>
 
 #include "platform/ui/FieldLink.h"
+#include "platform/ui/ViewFocusMark.h"
 #include "platform/ui/WholeTextTips.h"
 
 namespace {
@@ -440,6 +441,7 @@ void DbGrid::paintEvent(QPaintEvent* event) {
     m_painting = true;
     QTableView::paintEvent(event);
     m_painting = false;
+    ViewFocusMark::paint(this);
 }
 
 void DbGrid::scrollContentsBy(int dx, int dy) {

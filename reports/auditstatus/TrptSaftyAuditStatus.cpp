@@ -19,6 +19,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportLine.h"
 #include "platform/report/ReportSystemVariable.h"
+#include "platform/ui/TabLeavingDateEdit.h"
 #include "reports/review/PartLayout.h"
 #include "reports/review/PartReportTexts.h"
 #include "reports/review/TrptReviewPart.h"
@@ -88,9 +89,9 @@ void TrptSaftyAuditStatus::buildOptionsPage() {
     auto* dates = new QWidget;
     auto* dateRow = new QHBoxLayout(dates);
     dateRow->setContentsMargins(0, 0, 0, 0);
-    dpFrom = new QDateEdit(dates);
+    dpFrom = new TabLeavingDateEdit(dates);
     dpFrom->setObjectName(QStringLiteral("dpFrom"));
-    dpTo = new QDateEdit(dates);
+    dpTo = new TabLeavingDateEdit(dates);
     dpTo->setObjectName(QStringLiteral("dpTo"));
     for (QDateEdit* d : {dpFrom, dpTo}) {
         d->setCalendarPopup(true);

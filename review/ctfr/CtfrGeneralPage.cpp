@@ -29,6 +29,10 @@ CtfrGeneralPage::CtfrGeneralPage(CtfrState& state, QWidget* parent)
         bound<DbDateEdit>(eng, QStringLiteral("dbeEngEnd"), dsCTFR, QStringLiteral("ENGA_END"));
     dbeEngVer =
         bound<DbDateEdit>(eng, QStringLiteral("dbeEngVer"), dsCTFR, QStringLiteral("ENGVERD"));
+    // The box stands as high as its row (its mark still centred): the row is
+    // read from it, as Tab starts there.
+    dbcbEngAnal->setSizePolicy(dbcbEngAnal->sizePolicy().horizontalPolicy(),
+                               QSizePolicy::Preferred);
     engGrid->addWidget(dbcbEngAnal, 0, 0);
     engGrid->addWidget(label(eng, QStringLiteral("Date Started:"), dbeEngBeg), 0, 1);
     engGrid->addWidget(dbeEngBeg, 0, 2);
@@ -37,6 +41,11 @@ CtfrGeneralPage::CtfrGeneralPage(CtfrState& state, QWidget* parent)
     engGrid->addWidget(dbcbEngVer, 1, 0);
     engGrid->addWidget(label(eng, QStringLiteral("Date Verified:"), dbeEngVer), 1, 1);
     engGrid->addWidget(dbeEngVer, 1, 2);
+    // Tab reads the box row by row, as it shows.
+    setTabOrder(dbcbEngAnal, dbeEngBeg);
+    setTabOrder(dbeEngBeg, dbeEngEnd);
+    setTabOrder(dbeEngEnd, dbcbEngVer);
+    setTabOrder(dbcbEngVer, dbeEngVer);
     connect(dbcbEngAnal, &DbCheckBox::valueChanged, this, [this] {
         if (dbcbEngAnal->link()->flushShowingErrors())
             handled([this] { dbcbEngAnalClick(); });

@@ -67,6 +67,11 @@ CtfrInspectionsPage::CtfrInspectionsPage(CtfrState& state, QWidget* parent)
         controls[1]->setAccessibleName(QStringLiteral("%1, Registered").arg(caption));
         controls[2]->setAccessibleName(QStringLiteral("%1, Performed").arg(caption));
         controls[3]->setAccessibleName(QStringLiteral("%1, All Required Equipment").arg(caption));
+        // The row's boxes stand as high as the row (their marks still
+        // centred): the row is read from its first box, as Tab meets them.
+        for (int c : {1, 2})
+            controls[c]->setSizePolicy(controls[c]->sizePolicy().horizontalPolicy(),
+                                       QSizePolicy::Preferred);
         for (int c = 0; c < 4; ++c) {
             controls[c]->setToolTip(QLatin1String(hint));
             grid->addWidget(controls[c], r, c);

@@ -189,6 +189,9 @@ TfrmHMEdit::TfrmHMEdit(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
         {QStringLiteral("HM Categories"), QStringLiteral(" Carried "), QStringLiteral(" Shipped "),
          QStringLiteral(" "), QStringLiteral(" Bulk "), QStringLiteral(" Non-Bulk ")});
     wwDBGrid1->verticalHeader()->hide();
+    // Tab goes on to OK, as from every other grid; the arrows move between
+    // the boxes.
+    wwDBGrid1->setTabKeyNavigation(false);
     l->addWidget(wwDBGrid1);
     BitBtn1 = addOk(this, l, "BitBtn1");
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
@@ -299,6 +302,8 @@ TdlgSelectItems::TdlgSelectItems(QWidget* owner) : TbaseForm(owner, Qt::Dialog) 
     SelectGrid->setSelectionMode(QAbstractItemView::MultiSelection);
     SelectGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SelectGrid->verticalHeader()->hide();
+    // Tab goes on to the buttons; the arrows move between the items.
+    SelectGrid->setTabKeyNavigation(false);
     SelectGrid->horizontalHeader()->setStretchLastSection(true);
     l->addWidget(SelectGrid);
     auto* row = new QHBoxLayout;

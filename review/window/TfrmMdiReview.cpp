@@ -745,6 +745,10 @@ void TfrmMdiReview::showPart(int index) {
     // on none: F1 there means the page shown, not the window's own topic.
     THtmlHelp::SetHelpMeans(this, CurrentPartForm());
     ScrollBox1->show();
+    // Hiding the parts took the keyboard to the window's own buttons: the
+    // part shown opens in its first field.
+    if (TbasePartForm* part = CurrentPartForm())
+        part->FocusFirstField();
 }
 
 void TfrmMdiReview::ShowPartOf(QWidget* control) {

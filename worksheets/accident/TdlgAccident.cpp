@@ -170,15 +170,20 @@ TdlgAccident::TdlgAccident(QWidget* owner)
     grid->addWidget(gbOther, 2, 0);
     grid->setRowStretch(3, 1);
 
-    // Tab order: the driver's commands, then the accident's facts, then the marks.
+    // Tab order: the left column as it shows (the driver's commands, then
+    // the marks below them), then the accident's facts on the right.
     setTabOrder(btnSelect, btnClear);
     setTabOrder(btnClear, btnAddDriver);
     setTabOrder(btnAddDriver, cbDriverCited);
     setTabOrder(cbDriverCited, edReportNumber);
     setTabOrder(edCity, lcbState);
     setTabOrder(lcbState, dtAccidentDate);
-    setTabOrder(cbHMIncident, cbNotRecordedInRegister);
-    setTabOrder(cbNotSentToState, cbNotOnProfile);
+    QWidget* previous = cbDriverCited;
+    for (DbCheckBox* mark : {cbNotRecordedInRegister, cbNotSentToState, cbNotOnProfile,
+                             cbNonPreventable, cbRecommendedForRemoval}) {
+        setTabOrder(previous, mark);
+        previous = mark;
+    }
 
     PickDriver = [this] { return pickFromList(); };
     RunDriverDialog = [](TdlgDrivers* dlg) { return dlg->ShowModal(); };

@@ -14,6 +14,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/ViewFocusMark.h"
 #include "worksheets/drug/DrugRules.h"
 
 namespace {
@@ -74,6 +75,7 @@ public:
         p->setPen(text);
         p->drawText(option.rect.adjusted(1, 1, -2, 0), Qt::AlignLeft | Qt::AlignTop, shown);
         p->restore();
+        ViewFocusMark::paintCell(p, option);
     }
 
 private:

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/RavloHelpers.h"
+#include "platform/ui/TabLeavingDateEdit.h"
 #include "worksheets/hours/FalseLogRules.h"
 #include "worksheets/hours/HoursWidgets.h"
 #include "worksheets/hours/TDriverHours.h"
@@ -56,7 +57,7 @@ void HoursFormMannerPage::build() {
     }
     gbFMViolation = new QGroupBox(QStringLiteral(" Violation "), this);
     gbFMViolation->setObjectName(QStringLiteral("gbFMViolation"));
-    dtpFMDate = new QDateEdit(gbFMViolation);
+    dtpFMDate = new TabLeavingDateEdit(gbFMViolation);
     dtpFMDate->setObjectName(QStringLiteral("dtpFMDate"));
     dtpFMDate->setCalendarPopup(true);
     dtpFMDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));

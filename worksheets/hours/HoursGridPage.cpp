@@ -21,6 +21,7 @@
 
 #include "app/data/RavloHelpers.h"
 #include "platform/ui/FieldLink.h"
+#include "platform/ui/TabLeavingDateEdit.h"
 #include "worksheets/hours/HoursRules.h"
 #include "worksheets/hours/HoursWidgets.h"
 #include "worksheets/hours/TDriverHours.h"
@@ -215,7 +216,7 @@ void HoursGridPage::build() {
     connect(cbxMissingLogEx, &QCheckBox::clicked, this, [this] { markClicked(3, true); });
     connect(cbxMissingLogDoc, &QCheckBox::clicked, this, [this] { markClicked(3, false); });
     lblNoRODSRange = label(gbHoursViolations, "lblNoRODSRange");
-    dtNoRODSEnd = new QDateEdit(gbHoursViolations);
+    dtNoRODSEnd = new TabLeavingDateEdit(gbHoursViolations);
     dtNoRODSEnd->setObjectName(QStringLiteral("dtNoRODSEnd"));
     dtNoRODSEnd->setCalendarPopup(true);
     dtNoRODSEnd->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
@@ -242,7 +243,7 @@ void HoursGridPage::build() {
         connect(cbxDvirDoc[i], &QCheckBox::clicked, this, [this, i] { dvirMarkClicked(i, false); });
     }
     lblMissingRange = label(gbDVIRViol, "lblMissingRange");
-    dtpMissingRange = new QDateEdit(gbDVIRViol);
+    dtpMissingRange = new TabLeavingDateEdit(gbDVIRViol);
     dtpMissingRange->setObjectName(QStringLiteral("dtpMissingRange"));
     dtpMissingRange->setCalendarPopup(true);
     dtpMissingRange->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "platform/ui/ViewFocusMark.h"
 #include "worksheets/hours/HoursRules.h"
 
 HoursViolListPage::HoursViolListPage(HoursState& state, QWidget* parent)
@@ -13,6 +14,7 @@ HoursViolListPage::HoursViolListPage(HoursState& state, QWidget* parent)
     lvViolList = new QTreeWidget(this);
     lvViolList->setObjectName(QStringLiteral("lvViolList"));
     lvViolList->setRootIsDecorated(false);
+    ViewFocusMark::install(lvViolList);
     lvViolList->setHeaderLabels(
         {QStringLiteral("Date"), QStringLiteral("On Duty"), QStringLiteral("F/S"),
          QStringLiteral("10 Hr (Old)"), QStringLiteral("10/11 Hr"), QStringLiteral("15 Hr (Old)"),

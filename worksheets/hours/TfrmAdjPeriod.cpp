@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/TabLeavingDateEdit.h"
+
 TfrmAdjPeriod::TfrmAdjPeriod(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAdjPeriod"));
     setWindowTitle(QStringLiteral("Adjust Review Period"));
     auto picker = [this](const char* name) {
-        auto* p = new QDateEdit(this);
+        auto* p = new TabLeavingDateEdit(this);
         p->setObjectName(QLatin1String(name));
         p->setCalendarPopup(true);
         p->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));

@@ -14,6 +14,7 @@
 #include "app/data/SharedRows.h"
 #include "app/forms/TfrmMsgBtns.h"
 #include "platform/db/Database.h"
+#include "platform/ui/TabLeavingDateEdit.h"
 
 namespace {
 // Item data: true for a title added in this dialog and not yet stored.
@@ -39,7 +40,7 @@ TfrmFalseDocDlg::TfrmFalseDocDlg(QWidget* owner, Database& db) : QDialog(owner),
     lvDocList->setEditTriggers(QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::SelectedClicked);
     lblTime = new QLabel(QStringLiteral("&Time:"), group);
-    dtpTime = new QTimeEdit(group);
+    dtpTime = new TabLeavingTimeEdit(group);
     dtpTime->setObjectName(QStringLiteral("dtpTime"));
     dtpTime->setDisplayFormat(QStringLiteral("hh:mm"));
     dtpTime->setTime(QTime(12, 0));
