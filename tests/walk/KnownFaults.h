@@ -32,10 +32,6 @@ inline const QList<KnownFault>& knownFaults() {
         // clang-format off
         // The drug worksheet (worksheets/drug)
         {"TdlgDrugWorksheet", kTab, "dlgTestingCalculator/grdTesting", "the calculator's grid comes after its fields, drawn below it"},
-        // The question pages of the DQ and HHG worksheets (worksheets/questions): the scroll box that
-// holds the questions is a stop without a mark
-        {"TfrmDQWorksheet", kFocusMark, "WorkArea", "the questions' box shows no focus"},
-        {"TfrmHHGWorksheet", kFocusMark, "WorkArea", "the questions' box shows no focus"},
         // A part without a field keeps the focus where the part shown before left it
 // (review/window)
         {"TFrmSAQuest2004", kFirstFocus, "-", "opens on the review window's check button"},

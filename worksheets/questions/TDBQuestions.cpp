@@ -71,6 +71,9 @@ TDBQuestions::TDBQuestions(QWidget* owner) : QFrame(owner) {
     m_workArea = new QScrollArea(this);
     m_workArea->setObjectName(QStringLiteral("WorkArea"));
     m_workArea->setFrameShape(QFrame::NoFrame);
+    // The panels take the keyboard; the box around them is no Tab stop of
+    // its own (it would show no mark), and scrolls to the panel in focus.
+    m_workArea->setFocusPolicy(Qt::NoFocus);
     m_workArea->setWidgetResizable(false);
     m_content = new QWidget;
     m_content->setAutoFillBackground(true);
