@@ -456,12 +456,17 @@ void TestSchema::hoursRulesEveryKind() {
             checkedColumns << QLatin1String(k.checked);
     const auto addDriver = [&](const QString& rev, const QString& dr, const QString& hrs,
                                int base) {
-        QStringList values;
-        for (qsizetype i = 0; i < checkedColumns.size(); ++i)
-            values << QString::number(base + int(i));
-        db.execute(QStringLiteral("INSERT INTO DRDATA (REVKEY, DRKEY, HRS, %1) VALUES ('%2', '%3', "
-                                  "'%4', %5)")
-                       .arg(checkedColumns.join(u','), rev, dr, hrs, values.join(u',')));
+        // The column names are the test's own; every value is bound.
+        QStringList names;
+        Params params{{"REVKEY", rev}, {"DRKEY", dr}, {"HRS", hrs}};
+        for (qsizetype i = 0; i < checkedColumns.size(); ++i) {
+            names << QLatin1Char(':') + checkedColumns[i];
+            params.insert(checkedColumns[i], base + int(i));
+        }
+        db.execute(QStringLiteral("INSERT INTO DRDATA (REVKEY, DRKEY, HRS, %1) VALUES (:REVKEY, "
+                                  ":DRKEY, :HRS, %2)")
+                       .arg(checkedColumns.join(u','), names.join(u',')),
+                   params);
     };
     addDriver("K1", "00001", "T", 1);
     addDriver("K1", "00002", "T", 20);

@@ -860,7 +860,9 @@ void TestPartBWindow::nothingWrittenBeforeOk() {
     TfrmPartBDet* d = editor(kWith, source, vkey);
     QVERIFY(d);
     // Another user changes the violation's example meanwhile.
-    m_s->db().execute("update VIOLDATA set EXAMPLE = 'Theirs'" + row, key);
+    Params theirs = key;
+    theirs.insert("EXAMPLE", "Theirs");
+    m_s->db().execute("update VIOLDATA set EXAMPLE = :EXAMPLE" + row, theirs);
     m_s->db().commitRetaining();
     const QList<QVariantList> before = stored();
     NAMED(discovered, DbEdit, d, "edViolDscv");
