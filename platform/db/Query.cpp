@@ -185,6 +185,13 @@ void Query::writeRow(bool inserting, const QVariantList& oldValues, QVariantList
         Statement w(m_database, sql);
         w.bind(rowParams(sql, oldValues, values));
         w.execute();
+        // A change that found no row wrote nothing (the row went with a lost
+        // connection's transaction, or another user deleted it or changed
+        // its key): it is no write done.
+        if (!inserting && w.rowsAffected() == 0)
+            fail(QStringLiteral("%1: The row to change was not found: it may have been changed "
+                                "or deleted elsewhere.")
+                     .arg(displayName()));
         const QVariantList ret = w.row();
         for (int c = 0; c < ret.size() && c < w.columnCount(); ++c)
             if (Field* f = findField(w.columns()[c].name); f && !f->isCalculated())

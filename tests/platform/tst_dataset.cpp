@@ -38,6 +38,7 @@ private slots:
     void masterDetailTable();
     void masterDetailMemTable();
     void editableQuery();
+    void queryChangeOfAGoneRowFails();
     void readOnlyQueryRefusesEdits();
     void controlsDisabledAreCounted();
     void reconnectReopensWithParameters();
@@ -769,6 +770,34 @@ void TestDataset::editableQuery() {
     QVERIFY(!e.db().exists("SELECT 1 FROM PART WHERE ID = 20"));
     q.refresh();
     QCOMPARE(columnOf(q, "ID"), QStringList({"3", "7"}));
+}
+
+// A query's change that finds no row to update (the row deleted meanwhile,
+// or gone with a lost connection's transaction) is refused, not taken as
+// written: the edit stays, and the change is written once the row is there.
+void TestDataset::queryChangeOfAGoneRowFails() {
+    EmptyDb e;
+    makeParts(e.db());
+    Query q(e.db(), "SELECT ID, NAME FROM PART WHERE ID = 2");
+    q.setObjectName("qyPart");
+    q.setInsertSql("INSERT INTO PART (ID, NAME) VALUES (:ID, :NAME)");
+    q.setModifySql("UPDATE PART SET NAME = :NAME WHERE ID = :OLD_ID");
+    q.open();
+    e.db().execute("DELETE FROM PART WHERE ID = 2");
+    q.edit();
+    q.fieldByName("NAME")->setValue("Typed");
+    try {
+        q.post();
+        QFAIL("the change of a gone row was taken as written");
+    } catch (const RavloError& error) {
+        QVERIFY2(error.message().contains(u"qyPart") && error.message().contains(u"not found"),
+                 qPrintable(error.message()));
+    }
+    QCOMPARE(q.state(), Dataset::State::Edit);
+    QCOMPARE(q.fieldByName("NAME")->asString(), QString("Typed"));
+    e.db().execute("INSERT INTO PART (ID, NAME) VALUES (2, 'Back')");
+    q.post();
+    QCOMPARE(e.db().value("SELECT NAME FROM PART WHERE ID = 2").toString(), QString("Typed"));
 }
 
 void TestDataset::readOnlyQueryRefusesEdits() {
