@@ -78,16 +78,24 @@ void TypingWritten(const QWidget* window) {
 void WriteKeptTyping() {
     if (ProgramEnding())
         return;
-    // Each window's own write once, for all its controls.
-    QList<QPointer<QWidget>> done;
-    for (const KeptControl& k : QList<KeptControl>(keptControls())) {
-        if (!typedInto(k))
+    // Each write once for the controls it writes: a write tells what it
+    // wrote (TypingWritten), so a window that writes all its controls runs
+    // once, and each question panel of a worksheet runs its own. A write
+    // that leaves its own control unwritten is not run again for the rest
+    // of its window.
+    QList<QPointer<QWidget>> controls, tried;
+    for (const KeptControl& k : keptControls()) controls << k.control;
+    for (const QPointer<QWidget>& control : std::as_const(controls)) {
+        std::function<void()> write;
+        for (const KeptControl& k : keptControls())
+            if (k.control == control && typedInto(k))
+                write = k.write;
+        if (!write || tried.contains(control->window()))
             continue;
-        QWidget* window = k.control->window();
-        if (done.contains(window))
-            continue;
-        done << window;
-        k.write();
+        write();
+        for (const KeptControl& k : keptControls())
+            if (control && k.control == control && typedInto(k))
+                tried << control->window();
     }
 }
 

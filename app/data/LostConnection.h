@@ -55,8 +55,10 @@ bool HoldsTyping(const QWidget* window);
 // window that wrote them.
 void KeepTyping(QWidget* control, std::function<void()> write, const QString& caption = {});
 void TypingWritten(const QWidget* window);
-// Runs write for every window whose own controls hold typing, once each.
-// Throws what a write throws; the windows written before stay written.
+// Runs the write of every control holding typing, once for the controls
+// each write writes (those TypingWritten then names): a window writing all
+// its controls once, each question panel of a window once. Throws what a
+// write throws; the controls written before stay written.
 void WriteKeptTyping();
 
 // What happens to the pending edits.

@@ -1,6 +1,7 @@
 #include <ibase.h>
 #include <shapefil.h>
 
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,6 +43,7 @@ private slots:
     void postTablesReportsFailure();
     void reconnectRestoresParameters();
     void saveAfterLostConnection();
+    void keptTypingWritesEachPart();
     void firstSaveAfterServerRestart_data();
     void firstSaveAfterServerRestart();
     void listDatasetsOpen();
@@ -444,6 +446,39 @@ void TestDataModule::reconnectRestoresParameters() {
 // The server stops while a review is open and starts again later: a save
 // while it is away names what was not written and keeps the typing; the next
 // save once it answers reconnects and writes it.
+// Typing kept for a window's own write is written once per part that writes
+// itself: two question panels of one window typed into are both written,
+// while a window writing all its controls at once runs its write once.
+void TestDataModule::keptTypingWritesEachPart() {
+    QWidget window;
+    auto* first = new QWidget(&window);
+    auto* second = new QWidget(&window);
+    auto* firstEdit = new QLineEdit(first);
+    auto* secondEdit = new QLineEdit(second);
+    QWidget whole;
+    auto* count = new QLineEdit(&whole);
+    auto* other = new QLineEdit(&whole);
+    QStringList written;
+    const auto panel = [&written](QWidget* part, const QString& name) {
+        return [&written, part, name] {
+            written << name;
+            TypingWritten(part);
+        };
+    };
+    KeepTyping(firstEdit, panel(first, "first"));
+    KeepTyping(secondEdit, panel(second, "second"));
+    for (QLineEdit* e : {count, other}) KeepTyping(e, panel(&whole, "whole"));
+    for (QLineEdit* e : {firstEdit, secondEdit, count, other}) e->setText("typed");
+    WriteKeptTyping();
+    written.sort();
+    QCOMPARE(written, QStringList({"first", "second", "whole"}));
+    QVERIFY(!HoldsTyping(&window));
+    QVERIFY(!HoldsTyping(&whole));
+    // Nothing typed since: nothing is written again.
+    WriteKeptTyping();
+    QCOMPARE(written.size(), 3);
+}
+
 void TestDataModule::saveAfterLostConnection() {
     m_dm->OpenDatabase(m_t->folder());
     TdmRavloFrm& dm = *m_dm;
