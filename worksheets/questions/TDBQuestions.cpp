@@ -9,6 +9,7 @@
 #include <QStandardItemModel>
 
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
 #include "platform/io/RavloError.h"
 #include "worksheets/questions/QuestionRules.h"
 #include "worksheets/questions/TDQWorksheetQuestion.h"
@@ -121,6 +122,7 @@ void TDBQuestions::LoadQuestions() {
         throw RavloError(objectName() +
                          QStringLiteral("',s QuestionDatasource property is not set."));
     ClearQuestions();
+    const int rowsBefore = answerRows();
     Dataset& q = *qs->dataset();
     q.disableControls();
     struct Enable {
@@ -143,6 +145,7 @@ void TDBQuestions::LoadQuestions() {
     for (int i = 0; i < m_questions.size(); ++i) m_order << i;
     alignPanels();
     PlacePanels();
+    commitAddedRows(rowsBefore);
 }
 
 void TDBQuestions::ClearQuestions() {
@@ -164,12 +167,33 @@ void TDBQuestions::ReloadAnswers() {
             a->close();
         a->open();
     }
+    const int rowsBefore = answerRows();
     for (TDBQuestion* p : m_questions) {
         if (OnCustomizeQuestionPanel)
             OnCustomizeQuestionPanel(p);
         p->RefreshAnswer();
     }
     ArrangeQuestions();
+    commitAddedRows(rowsBefore);
+}
+
+int TDBQuestions::answerRows() const {
+    const Dataset* a = AnswersDatasource ? AnswersDatasource->dataset() : nullptr;
+    return a && a->isActive() ? a->rowCount() : 0;
+}
+
+void TDBQuestions::commitAddedRows(int rowsBefore) {
+    // A panel adds the answer row of its question when there is none yet,
+    // as a window adds its own rows when it shows: they are committed at
+    // once, so that a lost connection takes only what was typed since (kept
+    // and written again) and never a row an answer is then written into.
+    Dataset* a = AnswersDatasource ? AnswersDatasource->dataset() : nullptr;
+    if (!a || !a->isActive() || answerRows() <= rowsBefore)
+        return;
+    if (a->state() == Dataset::State::Insert)
+        a->post();
+    if (Database* db = a->database())
+        db->commitRetaining();
 }
 
 void TDBQuestions::SaveAnswers() {

@@ -78,6 +78,10 @@ private:
     // Places the panels in their order (hidden ones take no room).
     void PlacePanels();
     void alignPanels();
+    // Posts and commits the answer rows the panels added as they showed
+    // (rowsBefore: the answers' rows before), when there are any.
+    void commitAddedRows(int rowsBefore);
+    int answerRows() const;
     void focusMoved(QWidget* old, QWidget* now);
     TDBQuestion* panelOf(QWidget* w) const;
 

@@ -519,13 +519,6 @@ void TestConnectionLoss::keptTypingNamedByWindowAndLabel_data() {
 void TestConnectionLoss::keptTypingNamedByWindowAndLabel() {
     QFETCH(int, row);
     const KeptTyping& k = keptTyping()[row];
-    // Known fault, not yet mended: the DQ questions page adds its panels'
-    // answer rows when it is shown; lost with the connection, the kept
-    // answer is posted again as an update of a row that is gone, which
-    // changes nothing and is not told (the query's write takes no row
-    // changed as written).
-    if (QLatin1String(k.name) == QLatin1String("a question panel"))
-        QSKIP("a question panel's answer added since the last commit is not written back");
     const QString review = k.review.isEmpty() ? kReview : k.review;
     if (review != kReview)
         QVERIFY(m_shell->openReview(review));
@@ -571,6 +564,15 @@ void TestConnectionLoss::keptTypingNamedByWindowAndLabel() {
     });
     QTRY_COMPARE(reader()->value(k.stored, {{"K", review}}).toInt(), 1);
     QCOMPARE(lossMessages(boxes.texts + m_raised).size(), 1);
+    // Written, the window closes as any other (a worksheet synchronising
+    // the violations answered, as asked), and nothing more is said.
+    if (*k.cls) {
+        const QPointer<QWidget> kept = window;
+        WindowExits::closeAnswering(window, {QStringLiteral("TdlgConfirmSync.btnOk")});
+        QTRY_VERIFY(!kept || !kept->isVisible());
+        QCOMPARE(reader()->value(k.stored, {{"K", review}}).toInt(), 1);
+        QCOMPARE(lossMessages(boxes.texts + m_raised).size(), 1);
+    }
 }
 
 // A record dialog (an accident of the register) whose OK meets the lost
