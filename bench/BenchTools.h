@@ -38,17 +38,23 @@ inline bool timeTool(const QString& program, const QStringList& args, double* ms
     return true;
 }
 
+// One turn of both sides, ours first or the peer first; ours() and peer()
+// say whether they succeeded, and the first that fails ends the turn (false).
+template <class Ours, class Peer>
+bool oneTurn(bool oursFirst, Ours ours, Peer peer) {
+    return !((oursFirst && !ours()) || !peer() || (!oursFirst && !ours()));
+}
+
 // Runs rounds of both sides, the side that goes first taking turns (ours in
 // the even rounds), so that a slow spell of the machine falls on both;
 // ours(round) and peer(round) say whether they succeeded, and the first that
 // fails ends the rounds (false).
 template <class Ours, class Peer>
 bool takingTurns(int rounds, Ours ours, Peer peer) {
-    for (int round = 0; round < rounds; ++round) {
-        const bool oursFirst = round % 2 == 0;
-        if ((oursFirst && !ours(round)) || !peer(round) || (!oursFirst && !ours(round)))
+    for (int round = 0; round < rounds; ++round)
+        if (!oneTurn(
+                round % 2 == 0, [&] { return ours(round); }, [&] { return peer(round); }))
             return false;
-    }
     return true;
 }
 

@@ -17,6 +17,11 @@
 // once), and commits. A close should cost at most its close without drivers
 // plus one and a half times that, and closing at 500 drivers at most about
 // twelve times closing at 50.
+//
+// The window's own close is far larger than the peer's work on a small
+// review, so each round closes the window without drivers and at every size
+// in turn (a slow spell of the machine falls on all of them alike, not on
+// the one measured then), and five rounds count.
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
@@ -50,7 +55,7 @@
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 // A worksheet: its registered class, the tables of its own that a close may
 // write, and one change through a control of the open window. A change goes back and forth between
@@ -422,26 +427,29 @@ struct Figures {
     int rowsWritten = 0;
 };
 
-// Closes of the worksheet on the review without drivers, changed where the
-// window allows it (no driver, no answer of one): their median, or -1.
+// One close of the worksheet on the review without drivers, changed where
+// the window allows it (no driver, no answer of one): its time, or -1.
 double emptyClose(QMdiArea& area, const Kind& kind, bool* changed) {
-    const QString rev = bench::driverReview(0);
-    QList<double> closes;
-    for (int round = 0; round <= kRounds; ++round) {
-        QWidget* w = openWorksheet(area, kind, rev);
-        if (!w)
-            return -1;
-        *changed = kind.change(w);
-        settle();
-        double cpu = 0;
-        const double ms = closeWorksheet(w, &cpu);
-        if (ms < 0)
-            return -1;
-        if (round > 0)
-            closes << ms;
-    }
-    return bench::median(closes);
+    QWidget* w = openWorksheet(area, kind, bench::driverReview(0));
+    if (!w)
+        return -1;
+    *changed = kind.change(w);
+    settle();
+    double cpu = 0;
+    return closeWorksheet(w, &cpu);
 }
+
+// The rounds of one size: the two states a close takes the review between,
+// the rows each side writes to get from one to the other, and the times.
+struct SizeRuns {
+    int drivers = 0;
+    QString rev;
+    Snapshot state[2];
+    QList<Write> writes[2];
+    int at = 1;
+    qint64 rows = 0;
+    QList<double> ours, peer, oursCpu, peerCpu;
+};
 
 }  // namespace
 
@@ -474,81 +482,96 @@ int main(int argc, char** argv) {
             continue;
         const bool drug = name == QLatin1String("drug and alcohol");
         bool emptyChanged = false;
-        const double empty = emptyClose(area, kind, &emptyChanged);
-        if (empty < 0) {
-            std::fprintf(stderr, "the %s worksheet did not open or close without drivers\n",
-                         kind.name);
-            return 1;
-        }
         QMap<int, Figures> fig;
         const QStringList tables =
             kind.tables + QStringList{QStringLiteral("VIOLDATA"), QStringLiteral("REVIEW")};
         const QStringList counts = groupedCounts(name, db);
+        QList<SizeRuns> sizes;
         for (const int drivers : drug ? QList<int>{50, 500, 1000} : QList<int>{50, 500}) {
-            const QString rev = bench::driverReview(drivers);
+            SizeRuns run;
+            run.drivers = drivers;
+            run.rev = bench::driverReview(drivers);
             // One close of ours with the change, the other: the two states
             // the rounds go between, and the rows each side writes.
-            Snapshot state[2];
-            for (Snapshot& s : state) {
-                QWidget* w = openWorksheet(area, kind, rev);
+            for (Snapshot& s : run.state) {
+                QWidget* w = openWorksheet(area, kind, run.rev);
                 double cpu = 0;
                 if (!w || !kind.change(w) || closeWorksheet(w, &cpu) < 0) {
                     std::fprintf(stderr, "the %s worksheet did not open, change or close\n",
                                  kind.name);
                     return 1;
                 }
-                s = snapshot(db, tables, rev);
+                s = snapshot(db, tables, run.rev);
             }
-            const QList<Write> writes[2] = {writesBetween(state[1], state[0]),
-                                            writesBetween(state[0], state[1])};
-            int at = 1;
-            qint64 rows = 0;
-            QList<double> ours, peer, oursCpu, peerCpu;
-            // The first round warms the engine's caches and is not counted.
-            const bool ok = bench::takingTurns(
-                kRounds + 1,
-                [&](int round) {
-                    QWidget* w = openWorksheet(area, kind, rev);
-                    if (!w || !kind.change(w)) {
-                        std::fprintf(stderr, "the %s worksheet did not open or change\n",
-                                     kind.name);
-                        return false;
-                    }
-                    settle();
-                    double cpu = 0;
-                    const double ms = closeWorksheet(w, &cpu);
-                    if (ms < 0) {
-                        std::fprintf(stderr, "the %s worksheet did not close\n", kind.name);
-                        return false;
-                    }
-                    at = 1 - at;
-                    if (round > 0) {
-                        ours << ms;
-                        oursCpu << cpu;
-                    }
-                    return true;
-                },
-                [&](int round) {
-                    double cpu = 0;
-                    const double ms = peerTurn(db, counts, rev, writes[1 - at], rows, &cpu);
-                    at = 1 - at;
-                    if (round > 0) {
-                        peer << ms;
-                        peerCpu << cpu;
-                    }
-                    return true;
-                });
-            if (!ok)
+            run.writes[0] = writesBetween(run.state[1], run.state[0]);
+            run.writes[1] = writesBetween(run.state[0], run.state[1]);
+            sizes << run;
+        }
+        // Each round closes the window without drivers, then at every size
+        // in turn, the size that goes first and the side that goes first
+        // changing from round to round. The first round warms the engine's
+        // caches and is not counted.
+        QList<double> empties;
+        for (int round = 0; round <= kRounds; ++round) {
+            const double ms = emptyClose(area, kind, &emptyChanged);
+            if (ms < 0) {
+                std::fprintf(stderr, "the %s worksheet did not open or close without drivers\n",
+                             kind.name);
                 return 1;
+            }
+            if (round > 0)
+                empties << ms;
+            for (int i = 0; i < sizes.size(); ++i) {
+                SizeRuns& run = sizes[(i + round) % sizes.size()];
+                const bool ok = bench::oneTurn(
+                    round % 2 == 0,
+                    [&] {
+                        QWidget* w = openWorksheet(area, kind, run.rev);
+                        if (!w || !kind.change(w)) {
+                            std::fprintf(stderr, "the %s worksheet did not open or change\n",
+                                         kind.name);
+                            return false;
+                        }
+                        settle();
+                        double cpu = 0;
+                        const double ms = closeWorksheet(w, &cpu);
+                        if (ms < 0) {
+                            std::fprintf(stderr, "the %s worksheet did not close\n", kind.name);
+                            return false;
+                        }
+                        run.at = 1 - run.at;
+                        if (round > 0) {
+                            run.ours << ms;
+                            run.oursCpu << cpu;
+                        }
+                        return true;
+                    },
+                    [&] {
+                        double cpu = 0;
+                        const double ms =
+                            peerTurn(db, counts, run.rev, run.writes[1 - run.at], run.rows, &cpu);
+                        run.at = 1 - run.at;
+                        if (round > 0) {
+                            run.peer << ms;
+                            run.peerCpu << cpu;
+                        }
+                        return true;
+                    });
+                if (!ok)
+                    return 1;
+            }
+        }
+        const double empty = bench::median(empties);
+        for (const SizeRuns& run : sizes) {
             // Both sides wrote the same rows: the review is in one of the two states.
-            if (differences(snapshot(db, tables, rev), state[at]) != 0)
-                drifted << QStringLiteral("%1 at %2").arg(name).arg(drivers);
-            Figures& f = fig[drivers];
-            f.close = bench::median(ours);
-            f.peer = bench::median(peer);
-            f.closeCpu = bench::median(oursCpu);
-            f.peerCpu = bench::median(peerCpu);
-            f.rowsWritten = int(writes[0].size());
+            if (differences(snapshot(db, tables, run.rev), run.state[run.at]) != 0)
+                drifted << QStringLiteral("%1 at %2").arg(name).arg(run.drivers);
+            Figures& f = fig[run.drivers];
+            f.close = bench::median(run.ours);
+            f.peer = bench::median(run.peer);
+            f.closeCpu = bench::median(run.oursCpu);
+            f.peerCpu = bench::median(run.peerCpu);
+            f.rowsWritten = int(run.writes[0].size());
         }
         const Figures& s = fig[50];
         const Figures& l = fig[500];

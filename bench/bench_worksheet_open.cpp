@@ -10,6 +10,10 @@
 // same values, bare through the program's Database. Opening should cost at
 // most the opening without drivers plus twice those reads at every size, and
 // opening at 1,000 drivers at most about 25 times opening at 50.
+//
+// The window's own build is far larger than the reads of a small review, so
+// the sizes take turns within each round (a slow spell of the machine falls
+// on every size alike, not on the one measured then) and seven rounds count.
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,7 +30,7 @@
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 7;
 const QList<int> kSizes = {0, 50, 500, 1000};
 
 // A worksheet: its name and its registered class.
@@ -137,38 +141,45 @@ int main(int argc, char** argv) {
             continue;
         QMap<int, double> open, bare;
         QMap<int, int> statements;
+        QMap<int, QList<double>> ours, peer;
+        QMap<int, QList<Read>> reads;
+        qint64 rows = 0;
+        // Each round opens every size in turn, the size that goes first and
+        // the side that goes first changing from round to round. The first
+        // round warms the engine's caches, and tells the peer what to read;
+        // it is not counted.
+        for (int round = 0; round <= kRounds; ++round) {
+            for (int i = 0; i < kSizes.size(); ++i) {
+                const int drivers = kSizes[(i + round) % kSizes.size()];
+                const QString rev = bench::driverReview(drivers);
+                const bool ok = bench::oneTurn(
+                    round % 2 == 0,
+                    [&] {
+                        QList<Read> heard;
+                        const double ms = openWorksheet(db, area, kind, rev, heard);
+                        if (ms < 0) {
+                            std::fprintf(stderr, "the %s worksheet did not open\n", kind.name);
+                            return false;
+                        }
+                        if (round > 0)
+                            ours[drivers] << ms;
+                        reads[drivers] = heard;
+                        return true;
+                    },
+                    [&] {
+                        const double ms = bareReads(db, reads[drivers], rows);
+                        if (round > 0)
+                            peer[drivers] << ms;
+                        return true;
+                    });
+                if (!ok)
+                    return 1;
+            }
+        }
         for (const int drivers : kSizes) {
-            const QString rev = bench::driverReview(drivers);
-            QList<double> ours, peer;
-            QList<Read> reads;
-            qint64 rows = 0;
-            // The first round warms the engine's caches, and tells the peer
-            // what to read; it is not counted.
-            const bool ok = bench::takingTurns(
-                kRounds + 1,
-                [&](int round) {
-                    QList<Read> heard;
-                    const double ms = openWorksheet(db, area, kind, rev, heard);
-                    if (ms < 0) {
-                        std::fprintf(stderr, "the %s worksheet did not open\n", kind.name);
-                        return false;
-                    }
-                    if (round > 0)
-                        ours << ms;
-                    reads = heard;
-                    return true;
-                },
-                [&](int round) {
-                    const double ms = bareReads(db, reads, rows);
-                    if (round > 0)
-                        peer << ms;
-                    return true;
-                });
-            if (!ok)
-                return 1;
-            open[drivers] = bench::median(ours);
-            bare[drivers] = bench::median(peer);
-            statements[drivers] = int(reads.size());
+            open[drivers] = bench::median(ours[drivers]);
+            bare[drivers] = bench::median(peer[drivers]);
+            statements[drivers] = int(reads[drivers].size());
         }
         // The goal holds at every size: the worst counts. The rows' share of
         // an opening is what it costs beyond the opening without drivers.

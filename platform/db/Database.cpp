@@ -1064,6 +1064,7 @@ void Database::forgetDefinitions() {
     m_knownTables.clear();
     m_knownColumns.clear();
     m_primaryKeys.clear();
+    m_columnNames.clear();
 }
 
 bool Database::tableExists(const QString& table) {
@@ -1082,12 +1083,20 @@ bool Database::tableExists(const QString& table) {
 }
 
 QStringList Database::columnNames(const QString& table) {
+    // Kept as a table's key is: a list made of a table's columns (a window's
+    // lists each make theirs) reads them once.
+    const QString name = table.trimmed().toUpper();
+    if (const auto it = m_columnNames.constFind(name); it != m_columnNames.cend())
+        return *it;
     QStringList out;
     for (const auto& r :
          rows(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
                              "WHERE RDB$RELATION_NAME = :T ORDER BY RDB$FIELD_POSITION"),
-              {{"T", table.trimmed().toUpper()}}))
+              {{"T", name}}))
         out.append(r.value(0).toString());
+    // A table without columns does not exist (yet): it is asked again.
+    if (!m_definitionsChanging && !out.isEmpty())
+        m_columnNames.insert(name, out);
     return out;
 }
 

@@ -335,6 +335,7 @@ private:
     QSet<QString> m_knownTables;
     QSet<QString> m_knownColumns;
     QHash<QString, QStringList> m_primaryKeys;
+    QHash<QString, QStringList> m_columnNames;
     bool m_definitionsChanging = false;
     quint64 m_useClock = 0;
     // Commits the default transaction's writes once control is back in an

@@ -2,6 +2,7 @@
 
 #include <QScopeGuard>
 #include <QSet>
+#include <atomic>
 #include <optional>
 
 #include "platform/db/DataSource.h"
@@ -42,6 +43,7 @@ private:
 }  // namespace
 
 Dataset::Dataset(Database* db, QObject* parent) : QObject(parent), m_db(db) {
+    fieldsChanged();
     if (m_db)
         DatasetRegistry::of(*m_db).add(this);
 }
@@ -191,6 +193,12 @@ void Dataset::buildFields(const QList<ColumnInfo>& columns) {
             shown.append(f);
     m_slots = out;
     m_fields = shown;
+    fieldsChanged();
+}
+
+void Dataset::fieldsChanged() {
+    static std::atomic<quint64> stamps{0};
+    m_fieldsStamp = ++stamps;
 }
 
 Field* Dataset::addLookupField(const QString& name, ColumnType type, int size,
@@ -220,6 +228,7 @@ Field* Dataset::addCalculatedField(const QString& name, ColumnType type, int siz
     f->m_index = f->m_slot = m_slots.size();
     m_slots.append(f);
     m_fields.append(f);
+    fieldsChanged();
     return f;
 }
 
@@ -389,6 +398,7 @@ void Dataset::moveField(int from, int to) {
     if (from < 0 || to < 0 || from >= m_fields.size() || to >= m_fields.size() || from == to)
         return;
     m_fields.move(from, to);
+    fieldsChanged();
 }
 
 Field* Dataset::fieldByName(const QString& name) const {

@@ -84,7 +84,11 @@ public:
     const QList<Field*>& fields() const { return m_fields; }
     int fieldCount() const { return m_fields.size(); }
     Field* field(int index) const { return m_fields.value(index); }
-    Field* findField(const QString& name) const;    // null when absent
+    Field* findField(const QString& name) const;  // null when absent
+    // Changes whenever a field is made, dropped or moved, never to a value
+    // that any dataset had before: what was looked up by name under one
+    // value still holds while it lasts.
+    quint64 fieldsStamp() const { return m_fieldsStamp; }
     Field* fieldByName(const QString& name) const;  // throws when absent
     // Moves a field to another place of fields(), as a grid's column move
     // does; the values of the rows stay where they are (Field::index()).
@@ -332,6 +336,8 @@ private:
     State m_state = State::Inactive;
     QList<Field*> m_fields;  // in the order shown
     QList<Field*> m_slots;   // in the order of the values of a row
+    quint64 m_fieldsStamp = 0;
+    void fieldsChanged();
     int m_dataFieldCount = 0;
     QList<Record> m_records;
     QList<int> m_view;  // record index of each visible row

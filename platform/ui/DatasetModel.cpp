@@ -76,6 +76,7 @@ QList<DbGridColumn> DatasetModel::effectiveColumns() const {
 void DatasetModel::reset() {
     beginResetModel();
     m_columns = effectiveColumns();
+    m_fieldOf.clear();
     Dataset* ds = dataset();
     m_rows = ds && ds->isActive() ? ds->rowCount() : 0;
     endResetModel();
@@ -90,7 +91,14 @@ Field* DatasetModel::fieldAt(int column) const {
     Dataset* ds = dataset();
     if (!ds || column < 0 || column >= m_columns.size())
         return nullptr;
-    return ds->findField(m_columns[column].fieldName);
+    if (ds != m_fieldsOf || ds->fieldsStamp() != m_fieldsStamp ||
+        m_fieldOf.size() != m_columns.size()) {
+        m_fieldOf.clear();
+        for (const DbGridColumn& c : m_columns) m_fieldOf << ds->findField(c.fieldName);
+        m_fieldsOf = ds;
+        m_fieldsStamp = ds->fieldsStamp();
+    }
+    return m_fieldOf[column];
 }
 
 int DatasetModel::columnOf(const QString& fieldName) const {

@@ -56,6 +56,11 @@ private:
     QPointer<DataSource> m_source;
     QList<DbGridColumn> m_custom;
     QList<DbGridColumn> m_columns;  // as shown
+    // Each column's field, found by name once for the dataset's fields as
+    // they stand (a view asks for it in every cell it measures or paints).
+    mutable QList<Field*> m_fieldOf;
+    mutable const Dataset* m_fieldsOf = nullptr;
+    mutable quint64 m_fieldsStamp = 0;
     int m_rows = 0;
     bool m_changing = false;
     QList<QMetaObject::Connection> m_conns;

@@ -45,6 +45,7 @@ class TestDbWidgets : public QObject {
 private slots:
     void init();
     void modelContract();
+    void modelFollowsTheFields();
     void gridColumnsReadable_data();
     void gridColumnsReadable();
     void gridEditsReachDatabase();
@@ -196,6 +197,37 @@ void TestDbWidgets::modelContract() {
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("Name"));
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("FLAG"));
     QCOMPARE(model.index(0, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+// A column shows its field, found by its name, through every change of the
+// dataset's fields: a field moved, the fields made again without it, a
+// calculated field added.
+void TestDbWidgets::modelFollowsTheFields() {
+    MemTable t;
+    t.addField("ID", ColumnType::Integer);
+    t.addField("NAME", ColumnType::Text, 20);
+    DataSource ds(&t);
+    DatasetModel model(&ds);
+    model.setColumns(
+        {DbGridColumn{"NAME", "", 0}, DbGridColumn{"ID", "", 0}, DbGridColumn{"LABEL", "", 0}});
+    t.open();
+    t.appendRecord({1, "One"});
+    QCOMPARE(model.index(0, 0).data().toString(), QString("One"));
+    QCOMPARE(model.fieldAt(1), t.findField("ID"));
+    QCOMPARE(model.fieldAt(2), nullptr);
+    t.moveField(0, 1);
+    QCOMPARE(model.fieldAt(0), t.findField("NAME"));
+    QCOMPARE(model.index(0, 1).data().toString(), QString("1"));
+    t.close();
+    t.clearFields();
+    t.addField("NAME", ColumnType::Text, 20);
+    Field* label = t.addCalculatedField("LABEL", ColumnType::Text, 20);
+    t.open();
+    t.appendRecord({"Two"});
+    QCOMPARE(model.fieldAt(1), nullptr);  // ID is gone
+    QCOMPARE(model.index(0, 1).data(), QVariant());
+    QCOMPARE(model.fieldAt(2), label);
+    QCOMPARE(model.index(0, 0).data().toString(), QString("Two"));
 }
 
 void TestDbWidgets::gridColumnsReadable_data() {

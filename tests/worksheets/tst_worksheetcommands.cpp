@@ -70,6 +70,8 @@ private slots:
     void listsReadOnlyTheirOwnRows();
     void openingAndClosingReadEachTableOnce_data();
     void openingAndClosingReadEachTableOnce();
+    void openedAgainReadsNoDefinitions_data();
+    void openedAgainReadsNoDefinitions();
     void listCommands_data();
     void listCommands();
     void driversComeOff_data();
@@ -277,6 +279,32 @@ void TestWorksheetCommands::openingAndClosingReadEachTableOnce() {
     }
     QVERIFY2(opening.isEmpty(), qPrintable(opening.join(u'\n')));
     QVERIFY2(closing.isEmpty(), qPrintable(closing.join(u'\n')));
+}
+
+// The names of a worksheet's rules are checked against the definitions of
+// the tables once: a worksheet opened and closed again reads none of them.
+void TestWorksheetCommands::openedAgainReadsNoDefinitions_data() {
+    openingAndClosingReadEachTableOnce_data();
+}
+
+void TestWorksheetCommands::openedAgainReadsNoDefinitions() {
+    QFETCH(QString, sheet);
+    const Sheet& s = sheets()[sheet];
+    QVERIFY(open(s));
+    closeSheets();
+    QVERIFY(m_shell->openReview(s.revKey));
+    QStringList definitions;
+    {
+        StatementLog log(m_shell->db());
+        QVERIFY(m_shell->openWorksheet(s.action, s.cls));
+        QCoreApplication::processEvents();
+        closeSheets();
+        QCoreApplication::processEvents();
+        for (const StatementLog::Run& r : log.runs())
+            if (r.sql.contains(QLatin1String("RDB$RELATION"), Qt::CaseInsensitive))
+                definitions << r.sql;
+    }
+    QVERIFY2(definitions.isEmpty(), qPrintable(definitions.join(u'\n')));
 }
 
 // The "Worksheet Drivers" page of every worksheet offers Delete as a button,

@@ -1,6 +1,8 @@
 #include "worksheets/hours/HoursStore.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QSet>
 #include <algorithm>
@@ -131,7 +133,11 @@ QVariant boundTime(const TDHFalseDoc& doc) {
     return doc.Time ? QVariant(doc.Time->toString(QStringLiteral("hh:mm"))) : QVariant();
 }
 
-// The progress window of a load or save, when one was asked for.
+// The progress window of a load or save, when one was asked for. A save
+// steps once a day of the calendar: the bar shows the steps done and the
+// pending events are handed to the platform every kPassEveryMs, not at each
+// step (a pass and a repaint for each of a year's days cost more than the
+// save itself).
 class Progress {
 public:
     Progress(bool show, int max, const QString& caption) {
@@ -139,14 +145,22 @@ public:
             return;
         m_window = std::make_unique<TfrmProgress>();
         m_window->Start(max, caption, QString());
+        m_passed.start();
     }
     void step() {
-        if (m_window)
-            m_window->StepIt();
+        ++m_steps;
+        constexpr qint64 kPassEveryMs = 50;
+        if (!m_window || m_passed.elapsed() < kPassEveryMs)
+            return;
+        m_window->SetPosition(m_steps);
+        QCoreApplication::processEvents();
+        m_passed.start();
     }
 
 private:
     std::unique_ptr<TfrmProgress> m_window;
+    QElapsedTimer m_passed;
+    int m_steps = 0;
 };
 
 // New rows of one table of a driver, stored through one compiled request made

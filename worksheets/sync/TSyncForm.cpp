@@ -156,22 +156,14 @@ void TSyncForm::LoadSyncObjects() {
 
 // --- Names from rule rows ----------------------------------------------------
 
+// The database keeps the definitions it found (until one changes through
+// it): a worksheet closed again reads none of them anew.
 bool TSyncForm::knownTable(const QString& table) {
-    if (m_tables.isEmpty()) {
-        const QStringList names = m_db->tableNames();
-        m_tables = QSet<QString>(names.begin(), names.end());
-    }
-    return m_tables.contains(table.toUpper());
+    return m_db->tableExists(table);
 }
 
 bool TSyncForm::knownColumn(const QString& table, const QString& column) {
-    const QString t = table.toUpper();
-    auto it = m_columns.find(t);
-    if (it == m_columns.end()) {
-        const QStringList names = m_db->columnNames(t);
-        it = m_columns.insert(t, QSet<QString>(names.begin(), names.end()));
-    }
-    return it->contains(column.toUpper());
+    return m_db->columnExists(table, column);
 }
 
 void TSyncForm::checkNames(TSyncObject& rule) {

@@ -259,7 +259,6 @@ private:
     Query* m_defaultQuery = nullptr;
     QString m_worksheetCode;
     TSyncObjectList m_syncObjects;
-    QSet<QString> m_tables;  // filled once, upper-case
     // What SyncViolations reads once while it decides: nothing is written
     // until then, so a second read would give the same.
     struct Pass {
@@ -297,7 +296,6 @@ private:
     // unique index rather than among every row of the review; otherwise the
     // review and key: every row of the key.
     QString rowsOf(WriteBlock& block, const TSyncObject& rule);
-    QHash<QString, QSet<QString>> m_columns;
     // CountTableExpressions' values by table and expression, as last loaded.
     QHash<QString, QHash<QString, QString>> m_countedWithRules;
 };

@@ -1,3 +1,4 @@
+#include <QAbstractEventDispatcher>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -52,6 +53,7 @@ private slots:
     void driverSwitchSavesAndWarningVetoes_data();
     void driverSwitchSavesAndWarningVetoes();
     void failedSaveKeepsDriverAndWindow();
+    void saveHandsEventsOnNowAndThen();
     void dayPanelFindings();
     void startQuestionsAsk();
     void periodsAskBeforeDropping();
@@ -297,6 +299,33 @@ void tst_HoursWorksheet::driverSwitchSavesAndWarningVetoes() {
         QCOMPARE(m_f.hours().DrKey, QStringLiteral("00002"));
         QCOMPARE(hours.toDouble(), 10.0);
     }
+}
+
+// Saving a driver's year of days steps its progress window once a day, but
+// hands the pending events to the platform only now and then, not at each
+// step (a pass of the event loop for each day cost more than the save).
+void tst_HoursWorksheet::saveHandsEventsOnNowAndThen() {
+    open();
+    NAMED(acHours, QAction, m_ws, "acHours");
+    NAMED(grid, QTableView, m_ws, "sgHours");
+    chooseDriver("ADAMS, LEE");
+    acHours->trigger();
+    typeDuty(grid, rowOf(2026, 3, 2), "9");
+    // The passes of the event loop: the dispatcher wakes for each.
+    int passes = 0;
+    const QMetaObject::Connection counting =
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this,
+                [&passes] { ++passes; });
+    // A review period of the whole calendar: every day is written.
+    QVERIFY(m_f.hours().DayCount() > 300);
+    for (int i = 0; i < m_f.hours().DayCount(); ++i) m_f.hours().DayAt(i)->InReview = true;
+    QVERIFY(m_ws->SaveAll());
+    disconnect(counting);
+    QCOMPARE(stored("SELECT ONDUTY FROM HRSDAILY WHERE REVKEY = :R AND DRKEY = '00001' AND "
+                    "CKDAY = '2026-03-02'")
+                 .toDouble(),
+             9.0);
+    QVERIFY2(passes < m_f.hours().DayCount() / 4, qPrintable(QString::number(passes)));
 }
 
 void tst_HoursWorksheet::failedSaveKeepsDriverAndWindow() {
