@@ -658,8 +658,12 @@ void TestConnectionLoss::endingWhileAway_data() {
     // The report list and the picker write the typing before they open.
     QTest::newRow("SIGTERM over a modal dialog") << "SIGTERM"
                                                  << "TdlgReportSelector";
+    // A picker keeps its choice as it closes; with the server away it
+    // cannot, and goes all the same.
     QTest::newRow("SIGTERM over a picker") << "SIGTERM"
                                            << "TfrmCarrClass";
+    QTest::newRow("SIGTERM over the cargo picker") << "SIGTERM"
+                                                   << "TfrmSelCargo";
     // An untyped review opens on the wizard that sets its type; nothing is
     // typed then.
     QTest::newRow("SIGTERM over the type wizard") << "SIGTERM"
@@ -670,10 +674,6 @@ void TestConnectionLoss::endingWhileAway() {
     QFETCH(QString, ending);
     QFETCH(QString, front);
     const bool wizard = front == u"TwizStartNewReview";
-    // Known fault, not yet mended: a shutdown signal over a picker while the
-    // server is away no longer ends the program.
-    if (QString::fromLatin1(QTest::currentDataTag()) == u"SIGTERM over a picker")
-        QSKIP("a shutdown signal over a picker while the server is away does not end");
     const QString untyped = QStringLiteral("S44X60ZZ000AA");
     TfrmRavlo& main = m_shell->main();
     QFile::remove(ProgramFolder::file("ErrorLog.txt"));
@@ -724,8 +724,10 @@ void TestConnectionLoss::endingWhileAway() {
             end();
         });
         poll.start();
-        if (front == u"TfrmCarrClass") {
-            auto* list = frmMdiReview->findChild<QWidget*>(QStringLiteral("memClass"));
+        if (front.startsWith(u"Tfrm")) {
+            auto* list = frmMdiReview->findChild<QWidget*>(front == u"TfrmCarrClass"
+                                                               ? QStringLiteral("memClass")
+                                                               : QStringLiteral("memCargo"));
             QVERIFY(list);
             QApplication::setActiveWindow(list->window());
             list->setFocus();
