@@ -1,15 +1,21 @@
 #include <QTest>
 
+#include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 #include <csignal>
 
+#include "ReviewFixture.h"
 #include "TestDb.h"
+#include "WindowExits.h"
 #include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/TfrmRavlo.h"
+#include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/services/ShutdownSignals.h"
 
@@ -23,6 +29,7 @@ private slots:
     void initTestCase();
     void signalSavesAndCloses_data();
     void signalSavesAndCloses();
+    void signalAsksNothingOfTheReviewsWindows();
     void sigtermEndsRunningProgram();
 
 private:
@@ -98,6 +105,43 @@ void TestShutdownSignal::signalSavesAndCloses() {
     auto other = t.attachAgain();
     QCOMPARE(other->value("select MEMO from MEMO where REVKEY = 'SIGNALKEY'").toString(),
              keyTaken ? QString("theirs") : QString("pending at signal %1").arg(signalNumber));
+}
+
+// A signal with a review open whose worksheet would ask, as it closes with
+// the review, before it changes the review's violations: nobody is there to
+// answer, so nothing is asked, the violations stay as they were (the
+// worksheet's next close asks again) and the program ends.
+void TestShutdownSignal::signalAsksNothingOfTheReviewsWindows() {
+    const QString review = QStringLiteral("ZZ0000-04101");  // findings not yet violations
+    QStringList asked;
+    {
+        WindowExits::Shell shell;
+        QVERIFY(shell.openReview(review));
+        QVERIFY(shell.openWorksheet("acAccidentWorksheet", "TfrmAccidentWorksheet"));
+        const auto violations = [&review](Database& db) {
+            return WindowExits::dump(db, review, {}).filter(QRegularExpression("^VIOLDATA: "));
+        };
+        const QStringList before = violations(shell.db());
+        // A window that asks is told, and cancelled, so that the test ends.
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&asked] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+                asked << QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        poll.start();
+        TfrmRavlo& main = shell.main();
+        main.WatchShutdownSignals(*m_signals);
+        ::raise(SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!main.isVisible(), 10000);
+        QVERIFY2(asked.isEmpty(), qPrintable(asked.join(", ")));
+        auto other = shell.fixture().attachAgain();
+        QCOMPARE(violations(*other), before);
+        shell.end();
+    }
+    SetProgramClosing(false);
 }
 
 // The real program on a program folder of its own, offscreen: SIGTERM ends it
