@@ -577,9 +577,6 @@ void TestConnectionLoss::keptTypingNamedByWindowAndLabel() {
 // connection stays open with what was typed, named by the dialog and the
 // label; its OK once the server is back writes it.
 void TestConnectionLoss::recordDialogKeepsTyping() {
-    // Known fault, not yet mended: the accident record dialog's OK over a
-    // lost connection now waits without end.
-    QSKIP("the record dialog's OK over a lost connection does not come back");
     const QString review = QStringLiteral("ZZ0000-04101");
     QVERIFY(m_shell->openReview(review));
     BoxAnswerer boxes({QMessageBox::Ok});
@@ -636,6 +633,13 @@ void TestConnectionLoss::recordDialogKeepsTyping() {
                     {{"K", review}, {"A", key}})
             .toString(),
         QStringLiteral("KEPT CITY"));
+    // The worksheet closes as by hand, asking before it writes the review's
+    // violations (its accidents hold findings that are none yet): left open,
+    // the review's close would ask the same.
+    QPointer<QWidget> open = sheet;
+    WindowExits::closeAnswering(sheet, {QStringLiteral("TdlgConfirmSync.btnOk")});
+    QTRY_VERIFY(!open || !open->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 // The program ends while the server is away, Part A's DBA Name typed and
@@ -668,6 +672,10 @@ void TestConnectionLoss::endingWhileAway_data() {
     // typed then.
     QTest::newRow("SIGTERM over the type wizard") << "SIGTERM"
                                                   << "TwizStartNewReview";
+    // A window of the review opened by its command before the typing goes
+    // with the review, by its own close, and says nothing.
+    QTest::newRow("SIGTERM with the list of notes open") << "SIGTERM"
+                                                         << "acNotesAll";
 }
 
 void TestConnectionLoss::endingWhileAway() {
@@ -676,6 +684,13 @@ void TestConnectionLoss::endingWhileAway() {
     const bool wizard = front == u"TwizStartNewReview";
     const QString untyped = QStringLiteral("S44X60ZZ000AA");
     TfrmRavlo& main = m_shell->main();
+    if (front.startsWith(u"ac")) {
+        const int before = main.mdiArea()->subWindowList().size();
+        command([&front] { frmMdiReview->action(front)->trigger(); });
+        QTRY_COMPARE(main.mdiArea()->subWindowList().size(), before + 1);
+        main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frmMdiReview->parent()));
+        front.clear();
+    }
     QFile::remove(ProgramFolder::file("ErrorLog.txt"));
     if (wizard) {
         m_shell->closeReview();
