@@ -1,12 +1,16 @@
 #include <QTest>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
 #include <csignal>
 
+#include "Controls.h"
 #include "ReviewFixture.h"
+#include "SampleWorksheets.h"
 #include "TestDb.h"
 #include "WindowExits.h"
 #include "app/data/RavloGlobals.h"
@@ -18,6 +22,8 @@
 #include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/services/ShutdownSignals.h"
+#include "worksheets/hours/HoursState.h"
+#include "worksheets/hours/TdlgHoursWorksheet2004.h"
 
 #include <sys/types.h>
 
@@ -29,6 +35,7 @@ private slots:
     void initTestCase();
     void signalSavesAndCloses_data();
     void signalSavesAndCloses();
+    void signalAsksNothingOfTheReviewsWindows_data();
     void signalAsksNothingOfTheReviewsWindows();
     void sigtermEndsRunningProgram();
 
@@ -107,29 +114,48 @@ void TestShutdownSignal::signalSavesAndCloses() {
              keyTaken ? QString("theirs") : QString("pending at signal %1").arg(signalNumber));
 }
 
-// A signal with a review open whose worksheet would ask, as it closes with
-// the review, before it changes the review's violations: nobody is there to
-// answer, so nothing is asked, the violations stay as they were (the
-// worksheet's next close asks again) and the program ends.
+// A signal with a review open whose worksheet would ask as it closes with
+// the review: nobody is there to answer, so nothing is asked and the program
+// ends. The accident worksheet would confirm the violations it is about to
+// change (they stay as they were, and its next close asks again); the hours
+// worksheet would offer to go back to a driver's numbers checked.
+void TestShutdownSignal::signalAsksNothingOfTheReviewsWindows_data() {
+    QTest::addColumn<int>("sheet");
+    QTest::newRow("accident: violations to confirm") << 0;
+    QTest::newRow("hours: a driver's numbers checked") << 1;
+}
+
 void TestShutdownSignal::signalAsksNothingOfTheReviewsWindows() {
-    const QString review = QStringLiteral("ZZ0000-04101");  // findings not yet violations
+    QFETCH(int, sheet);
+    const SampleWorksheets::Sheet& s =
+        sheet == 0 ? SampleWorksheets::kAccident : SampleWorksheets::kHours;
     QStringList asked;
     {
         WindowExits::Shell shell;
-        QVERIFY(shell.openReview(review));
-        QVERIFY(shell.openWorksheet("acAccidentWorksheet", "TfrmAccidentWorksheet"));
-        const auto violations = [&review](Database& db) {
-            return WindowExits::dump(db, review, {}).filter(QRegularExpression("^VIOLDATA: "));
+        QVERIFY(shell.openReview(s.revKey));
+        QWidget* window = shell.openWorksheet(s.action, s.cls);
+        QVERIFY(window);
+        if (auto* hours = qobject_cast<TdlgHoursWorksheet2004*>(window)) {
+            NAMED(drivers, QComboBox, hours, "cbDrivers");
+            drivers->setCurrentIndex(0);
+            QVERIFY(hours->state().DriverLoaded());
+        }
+        const auto violations = [&s](Database& db) {
+            return WindowExits::dump(db, s.revKey, {}).filter(QRegularExpression("^VIOLDATA: "));
         };
         const QStringList before = violations(shell.db());
         // A window that asks is told, and cancelled, so that the test ends.
         QTimer poll;
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, this, [&asked] {
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
-                asked << QString::fromLatin1(modal->metaObject()->className());
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            asked << QString::fromLatin1(modal->metaObject()->className());
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
                 modal->close();
-            }
         });
         poll.start();
         TfrmRavlo& main = shell.main();
