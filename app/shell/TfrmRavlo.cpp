@@ -927,7 +927,10 @@ void TfrmRavlo::FormActivate() {
 void TfrmRavlo::CloseOnShutdownSignal() {
     // Nobody may be there to answer an open question or "Close Ravlo?" at
     // logout or shutdown: open dialogs are cancelled, and the close runs once
-    // their loops have ended.
+    // their loops have ended. The program is closing from here on: a window
+    // that stores something as it closes (a picker's choice) logs what it
+    // could not store instead of showing it and staying.
+    SetProgramClosing(true);
     bool cancelled = false;
     for (int guard = 0; guard < 32; ++guard) {
         QWidget* modal = QApplication::activeModalWidget();

@@ -16,6 +16,7 @@
 #include "app/notes/TMainForm.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/WholeToolBar.h"
 #include "review/ReviewHooks.h"
@@ -42,7 +43,9 @@ TfrmListAllNotes::TfrmListAllNotes(QWidget* owner, bool asMdiChild, bool useMaxi
                                      QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     };
     ShowError = [this](const QString& message) {
-        QMessageBox::warning(this, QApplication::applicationName(), message);
+        // As the program closes (a logout, a shutdown) nobody reads a box.
+        if (!LogIfProgramClosing(message))
+            QMessageBox::warning(this, QApplication::applicationName(), message);
     };
 
     Database& db = dmRavloFrm->dbRavloData();
@@ -305,8 +308,9 @@ void TfrmListAllNotes::acCloseExecute() {
 }
 
 void TfrmListAllNotes::closeEvent(QCloseEvent* event) {
-    // The note being edited is stored; when that fails the user decides.
-    if (!writeBack() &&
+    // The note being edited is stored; when that fails the user decides, or,
+    // as the program closes, the failure is in the log and the list goes.
+    if (!writeBack() && !ProgramClosing() &&
         !Confirm(QStringLiteral("Close the list without storing the note's changes?"))) {
         event->ignore();
         return;

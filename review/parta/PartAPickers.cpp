@@ -17,6 +17,7 @@
 #include "app/rules/ReviewRules.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "platform/io/ProgramClosing.h"
 #include "review/parta/PartARules.h"
 #include "review/parta/PartAStore.h"
 
@@ -35,6 +36,15 @@ QPushButton* addOk(QWidget* form, QVBoxLayout* l, const char* name) {
 void noCloseButton(QWidget* w) {
     w->setWindowFlags((w->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
                       ~Qt::WindowCloseButtonHint);
+}
+
+// A picker closed other than by OK keeps the choice, as OK does: true when
+// the close may go on. A choice that cannot be stored keeps the picker open,
+// said why, except once the program closes (a logout, a shutdown): nobody is
+// there to choose again, the failure goes to the error log and the picker
+// goes with the program.
+bool storedOnClose(QWidget* picker, const std::function<void()>& store) {
+    return runOrShowError(picker, store) || ProgramClosing();
 }
 
 void reopen(Table* t) {
@@ -79,7 +89,7 @@ TfrmCarrClass::TfrmCarrClass(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
 }
 
 void TfrmCarrClass::closeEvent(QCloseEvent* event) {
-    if (isVisible() && !m_stored && !runOrShowError(this, [this] { btnOkClick(); })) {
+    if (isVisible() && !m_stored && !storedOnClose(this, [this] { btnOkClick(); })) {
         event->ignore();
         return;
     }
@@ -151,7 +161,7 @@ void TfrmSelCargo::showEvent(QShowEvent* event) {
 void TfrmSelCargo::closeEvent(QCloseEvent* event) {
     // A close other than OK's (the title bar's) keeps the choice, as OK does.
     if (event->isAccepted() && isVisible() && !m_stored &&
-        !runOrShowError(this, [this] { bbOkClick(); })) {
+        !storedOnClose(this, [this] { bbOkClick(); })) {
         event->ignore();
         return;
     }

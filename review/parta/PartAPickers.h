@@ -12,7 +12,8 @@ class QTableWidget;
 
 // A picker asks for no close button; where the window manager shows one
 // anyway, its close keeps the choice, as OK does (a failure to store keeps
-// the picker open, said why).
+// the picker open, said why, except once the program closes: the failure is
+// logged and the picker goes).
 class TfrmCarrClass : public TbaseForm {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "worksheets/hours/HoursRules.h"
 #include "worksheets/hours/HoursStore.h"
@@ -124,7 +125,9 @@ bool HoursState::SaveAll() {
 }
 
 bool HoursState::NumberCheckedWarning(bool reportWording) {
-    if (!DriverLoaded())
+    // Once the program closes on a logout or shutdown signal nobody is there
+    // to go back to the counts: the worksheet goes with what is stored.
+    if (!DriverLoaded() || ProgramClosing())
         return true;
     int state = 0;
     {

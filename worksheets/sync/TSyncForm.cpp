@@ -83,7 +83,9 @@ TSyncForm::TSyncForm(QWidget* owner, bool asMdiChild, bool useMaximized, Databas
     ConfirmSync = ReadSettingFlag(ini, QStringLiteral("Sync"), QStringLiteral("Confirm"));
     LogRuleError = appendErrorLog;
     ShowError = [this](const QString& message) {
-        QMessageBox::warning(this, windowTitle(), message);
+        // As the program closes (a logout, a shutdown) nobody reads a box.
+        if (!LogIfProgramClosing(message))
+            QMessageBox::warning(this, windowTitle(), message);
     };
 }
 
@@ -291,6 +293,18 @@ void TSyncForm::SyncViolations() {
     m_pass.reset();
     bool applied = false;
     if (pending > 0 || HasFurtherActions()) {
+        // As the program closes (a logout, a shutdown) nobody is there to
+        // confirm: the violations stay as they were, and the worksheet's
+        // next close asks again.
+        if (ConfirmSync && ProgramClosing()) {
+            LogIfProgramClosing(
+                QStringLiteral(
+                    "The review's violations were not synchronised with the worksheet \"%1\": "
+                    "nobody was there to confirm the changes as the program closed. They are as "
+                    "they were; closing the worksheet again asks.")
+                    .arg(windowTitle()));
+            return;
+        }
         if (ConfirmSync && !ConfirmActions())
             return;
         ApplyActions();

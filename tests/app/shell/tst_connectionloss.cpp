@@ -579,9 +579,6 @@ void TestConnectionLoss::keptTypingNamedByWindowAndLabel() {
 // connection stays open with what was typed, named by the dialog and the
 // label; its OK once the server is back writes it.
 void TestConnectionLoss::recordDialogKeepsTyping() {
-    // Known fault, not yet mended: the accident record dialog's OK over a
-    // lost connection now waits without end.
-    QSKIP("the record dialog's OK over a lost connection does not come back");
     const QString review = QStringLiteral("ZZ0000-04101");
     QVERIFY(m_shell->openReview(review));
     BoxAnswerer boxes({QMessageBox::Ok});
@@ -638,6 +635,13 @@ void TestConnectionLoss::recordDialogKeepsTyping() {
                     {{"K", review}, {"A", key}})
             .toString(),
         QStringLiteral("KEPT CITY"));
+    // The worksheet closes as by hand, asking before it writes the review's
+    // violations (its accidents hold findings that are none yet): left open,
+    // the review's close would ask the same.
+    QPointer<QWidget> open = sheet;
+    WindowExits::closeAnswering(sheet, {QStringLiteral("TdlgConfirmSync.btnOk")});
+    QTRY_VERIFY(!open || !open->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 // The program ends while the server is away, Part A's DBA Name typed and
@@ -660,24 +664,35 @@ void TestConnectionLoss::endingWhileAway_data() {
     // The report list and the picker write the typing before they open.
     QTest::newRow("SIGTERM over a modal dialog") << "SIGTERM"
                                                  << "TdlgReportSelector";
+    // A picker keeps its choice as it closes; with the server away it
+    // cannot, and goes all the same.
     QTest::newRow("SIGTERM over a picker") << "SIGTERM"
                                            << "TfrmCarrClass";
+    QTest::newRow("SIGTERM over the cargo picker") << "SIGTERM"
+                                                   << "TfrmSelCargo";
     // An untyped review opens on the wizard that sets its type; nothing is
     // typed then.
     QTest::newRow("SIGTERM over the type wizard") << "SIGTERM"
                                                   << "TwizStartNewReview";
+    // A window of the review opened by its command before the typing goes
+    // with the review, by its own close, and says nothing.
+    QTest::newRow("SIGTERM with the list of notes open") << "SIGTERM"
+                                                         << "acNotesAll";
 }
 
 void TestConnectionLoss::endingWhileAway() {
     QFETCH(QString, ending);
     QFETCH(QString, front);
     const bool wizard = front == u"TwizStartNewReview";
-    // Known fault, not yet mended: a shutdown signal over a picker while the
-    // server is away no longer ends the program.
-    if (QString::fromLatin1(QTest::currentDataTag()) == u"SIGTERM over a picker")
-        QSKIP("a shutdown signal over a picker while the server is away does not end");
     const QString untyped = QStringLiteral("S44X60ZZ000AA");
     TfrmRavlo& main = m_shell->main();
+    if (front.startsWith(u"ac")) {
+        const int before = main.mdiArea()->subWindowList().size();
+        command([&front] { frmMdiReview->action(front)->trigger(); });
+        QTRY_COMPARE(main.mdiArea()->subWindowList().size(), before + 1);
+        main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frmMdiReview->parent()));
+        front.clear();
+    }
     QFile::remove(ProgramFolder::file("ErrorLog.txt"));
     if (wizard) {
         m_shell->closeReview();
@@ -726,8 +741,10 @@ void TestConnectionLoss::endingWhileAway() {
             end();
         });
         poll.start();
-        if (front == u"TfrmCarrClass") {
-            auto* list = frmMdiReview->findChild<QWidget*>(QStringLiteral("memClass"));
+        if (front.startsWith(u"Tfrm")) {
+            auto* list = frmMdiReview->findChild<QWidget*>(front == u"TfrmCarrClass"
+                                                               ? QStringLiteral("memClass")
+                                                               : QStringLiteral("memCargo"));
             QVERIFY(list);
             QApplication::setActiveWindow(list->window());
             list->setFocus();

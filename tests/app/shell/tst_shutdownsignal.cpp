@@ -1,17 +1,29 @@
 #include <QTest>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 #include <csignal>
 
+#include "Controls.h"
+#include "ReviewFixture.h"
+#include "SampleWorksheets.h"
 #include "TestDb.h"
+#include "WindowExits.h"
 #include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/TfrmRavlo.h"
+#include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/services/ShutdownSignals.h"
+#include "worksheets/hours/HoursState.h"
+#include "worksheets/hours/TdlgHoursWorksheet2004.h"
 
 #include <sys/types.h>
 
@@ -23,6 +35,8 @@ private slots:
     void initTestCase();
     void signalSavesAndCloses_data();
     void signalSavesAndCloses();
+    void signalAsksNothingOfTheReviewsWindows_data();
+    void signalAsksNothingOfTheReviewsWindows();
     void sigtermEndsRunningProgram();
 
 private:
@@ -98,6 +112,62 @@ void TestShutdownSignal::signalSavesAndCloses() {
     auto other = t.attachAgain();
     QCOMPARE(other->value("select MEMO from MEMO where REVKEY = 'SIGNALKEY'").toString(),
              keyTaken ? QString("theirs") : QString("pending at signal %1").arg(signalNumber));
+}
+
+// A signal with a review open whose worksheet would ask as it closes with
+// the review: nobody is there to answer, so nothing is asked and the program
+// ends. The accident worksheet would confirm the violations it is about to
+// change (they stay as they were, and its next close asks again); the hours
+// worksheet would offer to go back to a driver's numbers checked.
+void TestShutdownSignal::signalAsksNothingOfTheReviewsWindows_data() {
+    QTest::addColumn<int>("sheet");
+    QTest::newRow("accident: violations to confirm") << 0;
+    QTest::newRow("hours: a driver's numbers checked") << 1;
+}
+
+void TestShutdownSignal::signalAsksNothingOfTheReviewsWindows() {
+    QFETCH(int, sheet);
+    const SampleWorksheets::Sheet& s =
+        sheet == 0 ? SampleWorksheets::kAccident : SampleWorksheets::kHours;
+    QStringList asked;
+    {
+        WindowExits::Shell shell;
+        QVERIFY(shell.openReview(s.revKey));
+        QWidget* window = shell.openWorksheet(s.action, s.cls);
+        QVERIFY(window);
+        if (auto* hours = qobject_cast<TdlgHoursWorksheet2004*>(window)) {
+            NAMED(drivers, QComboBox, hours, "cbDrivers");
+            drivers->setCurrentIndex(0);
+            QVERIFY(hours->state().DriverLoaded());
+        }
+        const auto violations = [&s](Database& db) {
+            return WindowExits::dump(db, s.revKey, {}).filter(QRegularExpression("^VIOLDATA: "));
+        };
+        const QStringList before = violations(shell.db());
+        // A window that asks is told, and cancelled, so that the test ends.
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&asked] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            asked << QString::fromLatin1(modal->metaObject()->className());
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        poll.start();
+        TfrmRavlo& main = shell.main();
+        main.WatchShutdownSignals(*m_signals);
+        ::raise(SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!main.isVisible(), 10000);
+        QVERIFY2(asked.isEmpty(), qPrintable(asked.join(", ")));
+        auto other = shell.fixture().attachAgain();
+        QCOMPARE(violations(*other), before);
+        shell.end();
+    }
+    SetProgramClosing(false);
 }
 
 // The real program on a program folder of its own, offscreen: SIGTERM ends it
