@@ -37,6 +37,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/ServerPath.h"
 #include "platform/io/DiskRoom.h"
+#include "platform/io/EarlyWriteback.h"
 #include "platform/io/FileNames.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
@@ -1142,6 +1143,10 @@ bool TdmBackupRestore::restoreIntoNewFile(const QStringList& packets, const Pack
         // The new file takes the database's place only once it is whole and
         // on the disk: its forced writes stay off until its one commit.
         target.openWithForcedWrites(fresh, false);
+        // The sync before it takes the database's name waited for every page
+        // the engine wrote meanwhile (40-100 ms on a quiet disk, more on a
+        // busy one): the disk takes them while the rows go in.
+        auto writeback = std::make_unique<EarlyWriteback>(fresh);
         const std::optional<QSet<QString>> leftOut = tablesWithRowsOutsideCopy(target, packets);
         if (!leftOut) {
             discard();
@@ -1178,6 +1183,7 @@ bool TdmBackupRestore::restoreIntoNewFile(const QStringList& packets, const Pack
             target.commit();
         }
         target.close();
+        writeback.reset();
         CrashPoint(QStringLiteral("restore.loaded"));
         // On the disk whole before it takes the database's name, and then with
         // the forced writes the database had.
