@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <deque>
@@ -36,6 +37,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/ServerPath.h"
 #include "platform/io/DiskRoom.h"
+#include "platform/io/EarlyWriteback.h"
 #include "platform/io/FileNames.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
@@ -258,6 +260,28 @@ public:
 private:
     mode_t m_old = 0;
 };
+
+// The tables among names (plain identifiers, tables of db) that hold a row,
+// asked in one statement for many tables: a statement for each cost its own
+// preparing, which on this schema came to more than the answer.
+QSet<QString> TablesHoldingRows(Database& db, const QStringList& names) {
+    constexpr qsizetype kPerStatement = 100;
+    QSet<QString> out;
+    for (qsizetype from = 0; from < names.size(); from += kPerStatement) {
+        const QStringList part = names.mid(from, kPerStatement);
+        QStringList any;
+        for (const QString& table : part)
+            any.append(QStringLiteral("(select first 1 1 from %1)").arg(table));
+        const QVariantList row =
+            db.rows(QStringLiteral("select ") + any.join(QStringLiteral(", ")) +
+                    QStringLiteral(" from RDB$DATABASE"))
+                .value(0);
+        for (qsizetype i = 0; i < part.size(); ++i)
+            if (!row.value(i).isNull())
+                out.insert(part[i]);
+    }
+    return out;
+}
 
 QList<ManifestEntry> manifestEntries(const DataPacket& packet, const QString& archive) {
     const int name = packet.fieldIndex(QStringLiteral("TABLENAME"));
@@ -803,14 +827,9 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
         return rows;
     };
     if (newFile) {
-        if (restoreIntoNewFile(packets, takeReader, options, file, journal, progress, result,
-                               &highestViolation)) {
-            resetViolationGenerator(highestViolation);
+        if (restoreIntoNewFile(packets, takeReader, options, file, journal, progress, result))
             return result;
-        }
-        // Its readers are spent: the restore in place reads the packets again,
-        // and what it learnt of the violations' keys counts for nothing.
-        highestViolation.reset();
+        // Its readers are spent: the restore in place reads the packets again.
         ahead.clear();
         readFrom = 0;
         readAhead(0);
@@ -876,6 +895,9 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
                 OnProgress((i + 1) * 100 / int(packets.size()), table + QStringLiteral(".xml"));
             progress.step();
         }
+        // The generator goes on after the restored keys with the rows: a stop
+        // after the commit must not leave it behind them.
+        resetViolationGenerator(db, highestViolation);
         // The PDFs take their names first, the old ones kept aside: a file
         // that cannot take its name stops the restore before the rows are
         // kept, and a commit that fails brings the old files back. The
@@ -921,7 +943,6 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     }
     collectReplacedRows(replaced, file, bulkWrites, progress);
     bulkWrites.end();
-    resetViolationGenerator(highestViolation);
     return result;
 }
 
@@ -1034,26 +1055,40 @@ bool TdmBackupRestore::namesOnlyTheseTables(const QStringList& tables) {
            QSet<QString>(tables.cbegin(), tables.cend());
 }
 
-bool TdmBackupRestore::copyHoldsRowsOfEveryTableBut(Database& copy, const QStringList& tables) {
+std::optional<QSet<QString>> TdmBackupRestore::tablesWithRowsOutsideCopy(
+    Database& copy, const QStringList& tables) {
     // The names come from the database's own catalogue.
     const QStringList all = m_db->strings(
         QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
                        "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null"));
+    if (!std::all_of(all.cbegin(), all.cend(), IsPlainIdentifier))
+        return std::nullopt;
+    const QSet<QString> here = TablesHoldingRows(*m_db, all);
+    // The copy is asked only what decides: the packets' tables hold no row
+    // there, the others that hold rows here hold rows there.
+    QStringList asked;
+    for (const QString& table : all)
+        if (tables.contains(table) || here.contains(table))
+            asked.append(table);
+    const QSet<QString> there = TablesHoldingRows(copy, asked);
+    QSet<QString> left;
     for (const QString& table : all) {
-        const QString anyRow = QStringLiteral("select first 1 1 from ") + table;
-        if (!IsPlainIdentifier(table) ||
-            (tables.contains(table) ? copy.exists(anyRow)
-                                    : m_db->exists(anyRow) && !copy.exists(anyRow)))
-            return false;
+        if (tables.contains(table)) {
+            if (there.contains(table))
+                return std::nullopt;
+            if (here.contains(table))
+                left.insert(table);
+        } else if (here.contains(table) && !there.contains(table)) {
+            return std::nullopt;
+        }
     }
-    return true;
+    return left;
 }
 
 bool TdmBackupRestore::restoreIntoNewFile(const QStringList& packets, const PacketReaders& readers,
                                           PacketWriteOptions options, const QString& archive,
                                           StepJournal& journal, OptionalProgress& progress,
-                                          RestoreResult& result,
-                                          std::optional<qlonglong>* highestViolation) {
+                                          RestoreResult& result) {
     Database& db = *m_db;
     const QString path = db.path();
     // The new file is made in a folder beside the database that only its
@@ -1081,6 +1116,7 @@ bool TdmBackupRestore::restoreIntoNewFile(const QStringList& packets, const Pack
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
     Database target;
+    std::optional<qlonglong> highestViolation;
     const auto discard = [&] {
         if (target.isOpen()) {
             try {
@@ -1107,7 +1143,12 @@ bool TdmBackupRestore::restoreIntoNewFile(const QStringList& packets, const Pack
         // The new file takes the database's place only once it is whole and
         // on the disk: its forced writes stay off until its one commit.
         target.openWithForcedWrites(fresh, false);
-        if (!copyHoldsRowsOfEveryTableBut(target, packets)) {
+        // The sync before it takes the database's name waited for every page
+        // the engine wrote meanwhile (40-100 ms on a quiet disk, more on a
+        // busy one): the disk takes them while the rows go in.
+        auto writeback = std::make_unique<EarlyWriteback>(fresh);
+        const std::optional<QSet<QString>> leftOut = tablesWithRowsOutsideCopy(target, packets);
+        if (!leftOut) {
             discard();
             return false;
         }
@@ -1124,22 +1165,25 @@ bool TdmBackupRestore::restoreIntoNewFile(const QStringList& packets, const Pack
                 const std::optional<qlonglong> highest =
                     restoreTable(target, table, *rows, true, false, options, &written, &deleted);
                 // A packet without rows leaves its table as it was; the copy
-                // holds none of the table's rows. The name is a table of this
-                // database (see RestoreTables).
-                if (!written && db.exists(QStringLiteral("select first 1 1 from ") + table)) {
+                // holds none of the table's rows.
+                if (!written && leftOut->contains(table)) {
                     discard();
                     return false;
                 }
                 if (table == kViolationsTable)
-                    *highestViolation = highest;
+                    highestViolation = highest;
                 restored.append(table);
                 if (OnProgress)
                     OnProgress((i + 1) * 100 / int(packets.size()), table + QStringLiteral(".xml"));
                 progress.step();
             }
+            // The file has the generator its keys need before it takes the
+            // database's place: a stop after that must not leave it behind.
+            resetViolationGenerator(target, highestViolation);
             target.commit();
         }
         target.close();
+        writeback.reset();
         CrashPoint(QStringLiteral("restore.loaded"));
         // On the disk whole before it takes the database's name, and then with
         // the forced writes the database had.
@@ -1235,9 +1279,11 @@ QHash<QString, QString> TdmBackupRestore::relinkCustomRecommendations(
     return keys;
 }
 
-void TdmBackupRestore::resetViolationGenerator(std::optional<qlonglong> restoredHighest) {
-    Database& db = *m_db;
-    if (!tableExists(kViolationsTable))
+void TdmBackupRestore::resetViolationGenerator(Database& db,
+                                               std::optional<qlonglong> restoredHighest) {
+    if (db.value(QStringLiteral("select count(*) from TableInfo where TableName = :T"),
+                 {{QStringLiteral("T"), kViolationsTable}})
+            .toLongLong() == 0)
         return;
     // The engine reads the whole table for a MAX; the rows just restored
     // already told it when they replaced the table.
@@ -1251,6 +1297,5 @@ void TdmBackupRestore::resetViolationGenerator(std::optional<qlonglong> restored
         // The number comes from the database itself, not from the archive's text.
         db.executeRaw(QStringLiteral("SET GENERATOR VIOL_DISC_ID_GEN TO ") +
                       QString::number(highest));
-        db.commitRetaining();
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -165,8 +166,8 @@ private:
     // place. A disk that cannot take the new file refuses the restore.
     bool restoreIntoNewFile(const QStringList& packets, const PacketReaders& readers,
                             backup::PacketWriteOptions options, const QString& archive,
-                            StepJournal& journal, OptionalProgress& progress, RestoreResult& result,
-                            std::optional<qlonglong>* highestViolation);
+                            StepJournal& journal, OptionalProgress& progress,
+                            RestoreResult& result);
     // Refuses, before anything is written, a restore whose disks cannot take
     // it: the archive's PDF files, and on a local database the engine's copy
     // and the new file (newFile) or the rows stored in place.
@@ -175,8 +176,10 @@ private:
     // name (the pattern names no other table).
     bool namesOnlyTheseTables(const QStringList& tables);
     // Whether the engine's copy holds no row of tables and rows of every other
-    // table that has rows here: it left out just what it was asked to.
-    bool copyHoldsRowsOfEveryTableBut(Database& copy, const QStringList& tables);
+    // table that has rows here (it left out just what it was asked to): then
+    // those of tables that have rows here, else nothing.
+    std::optional<QSet<QString>> tablesWithRowsOutsideCopy(Database& copy,
+                                                           const QStringList& tables);
     // After the restore's commit, removes the old versions of the rows it
     // replaced in tables, so that the next reader does not pay for them; a
     // failure is told and leaves the restore as it stands.
@@ -184,7 +187,9 @@ private:
                              BulkWritesScope& bulkWrites, OptionalProgress& progress);
     QHash<QString, QString> relinkCustomRecommendations(
         Database& db, const QList<std::pair<QString, QString>>& renumbered, bool replaced);
-    void resetViolationGenerator(std::optional<qlonglong> highest);
+    // Sets the violations' key generator of db to the highest key (given, or
+    // read), in the transaction that keeps the rows; the caller commits.
+    void resetViolationGenerator(Database& db, std::optional<qlonglong> highest);
 
     Database* m_db = nullptr;
 };

@@ -538,7 +538,8 @@ void TestVault::everyPointOfARestore_data() {
 // PDF are all as before or all as restored, and nothing of the restore is
 // left: no new file beside the database, no copy or packet in the work
 // folder, no file put aside, no journal; forced writes are on and the
-// database keeps its mode.
+// database keeps its mode. Restored, the violations' generator goes on after
+// their keys (the archive's key 1 was stored as it is, the generator at 0).
 void TestVault::everyPointOfARestore() {
     QFETCH(bool, inPlace);
     ReviewFixture fixture;
@@ -546,6 +547,20 @@ void TestVault::everyPointOfARestore() {
     ProgramFolderFixture f(fixture.path());
     if (inPlace)
         exec(f.database(), {QStringLiteral("delete from NOTE")});
+    exec(f.database(), {QStringLiteral("insert into VIOLATIONS_DISCOVERED (VIOL_DISC_ID, REVKEY) "
+                                       "values (1, 'R1')"),
+                        QStringLiteral("SET GENERATOR VIOL_DISC_ID_GEN TO 0")});
+    const auto generatorAfterKeys = [&] {
+        Database db;
+        db.open(f.database());
+        const bool ahead =
+            db.value(QStringLiteral("select gen_id(VIOL_DISC_ID_GEN, 0) from RDB$DATABASE"))
+                .toLongLong() >=
+            db.value(QStringLiteral("select max(VIOL_DISC_ID) from VIOLATIONS_DISCOVERED"))
+                .toLongLong();
+        db.close();
+        return ahead;
+    };
     f.putFile(QStringLiteral("PDF/R1_PartA.pdf"), "archived A");
     f.putFile(QStringLiteral("PDF/R1_PartB.pdf"), "archived B");
     Run r = f.run(QStringLiteral("vaultsave"), {QStringLiteral("restore.zip")});
@@ -576,6 +591,7 @@ void TestVault::everyPointOfARestore() {
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const QStringList restored = snapshot(f.database());
     QVERIFY(restored != before);
+    QVERIFY(generatorAfterKeys());
     QCOMPARE(f.fileBytes(QStringLiteral("PDF/R1_PartA.pdf")), QByteArray("archived A"));
     QVERIFY2(f.leftOvers().isEmpty(), qPrintable(f.leftOvers().join(' ')));
     const QStringList points = linesOf(seen);
@@ -596,6 +612,8 @@ void TestVault::everyPointOfARestore() {
         const QStringList now = snapshot(f.database());
         const bool after = now == restored;
         QVERIFY2(after || now == before, qPrintable(point + ": a mix of old and restored tables"));
+        QVERIFY2(!after || generatorAfterKeys(),
+                 qPrintable(point + ": the violations' generator behind their keys"));
         const QString files = QStringLiteral("%1: %2, %3")
                                   .arg(point, f.fileBytes(QStringLiteral("PDF/R1_PartA.pdf")),
                                        f.fileBytes(QStringLiteral("PDF/R1_PartB.pdf")));
