@@ -83,19 +83,23 @@ void WriteKeptTyping() {
     // once, and each question panel of a worksheet runs its own. A write
     // that leaves its own control unwritten is not run again for the rest
     // of its window.
+    const auto kept = [](const QWidget* control) -> const KeptControl* {
+        for (const KeptControl& k : keptControls())
+            if (k.control == control)
+                return &k;
+        return nullptr;
+    };
     QList<QPointer<QWidget>> controls, tried;
     for (const KeptControl& k : keptControls()) controls << k.control;
     for (const QPointer<QWidget>& control : std::as_const(controls)) {
-        std::function<void()> write;
-        for (const KeptControl& k : keptControls())
-            if (k.control == control && typedInto(k))
-                write = k.write;
-        if (!write || tried.contains(control->window()))
+        const KeptControl* k = kept(control);
+        if (!k || !typedInto(*k) || tried.contains(control->window()))
             continue;
+        // A copy: the write changes the list it is kept in.
+        const std::function<void()> write = k->write;
         write();
-        for (const KeptControl& k : keptControls())
-            if (control && k.control == control && typedInto(k))
-                tried << control->window();
+        if (const KeptControl* after = kept(control); after && typedInto(*after))
+            tried << control->window();
     }
 }
 

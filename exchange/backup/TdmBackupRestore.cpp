@@ -340,9 +340,9 @@ void TdmBackupRestore::prepareTempFolder() {
     TempFolder = backup::PrepareWorkFolder();
 }
 
-bool TdmBackupRestore::tableExists(const QString& upperName) {
-    return m_db->value(QStringLiteral("select Count(*) as Num from TableInfo where TableName = :T"),
-                       {{QStringLiteral("T"), upperName}})
+bool TdmBackupRestore::tableExists(Database& db, const QString& upperName) {
+    return db.value(QStringLiteral("select Count(*) as Num from TableInfo where TableName = :T"),
+                    {{QStringLiteral("T"), upperName}})
                .toLongLong() > 0;
 }
 
@@ -357,8 +357,8 @@ void TdmBackupRestore::createViews() {
         db.executeRaw(kTableInfoView);
         db.commitRetaining();
     }
-    if (!(tableExists(QStringLiteral("VEHICLE_DATA")) &&
-          tableExists(QStringLiteral("DB_VERSION"))) &&
+    if (!(tableExists(*m_db, QStringLiteral("VEHICLE_DATA")) &&
+          tableExists(*m_db, QStringLiteral("DB_VERSION"))) &&
         !viewExists(QStringLiteral("CONVERT_VEHICLE_DATA"))) {
         try {
             db.executeRaw(vehicleViewSql());
@@ -1261,7 +1261,7 @@ QHash<QString, QString> TdmBackupRestore::relinkCustomRecommendations(
     for (const auto& [from, to] : renumbered)
         if (!from.isEmpty())
             keys.insert(from, to);
-    if (!replaced || !tableExists(QStringLiteral("RCMDDATA")))
+    if (!replaced || !tableExists(*m_db, QStringLiteral("RCMDDATA")))
         return keys;
     const QString update =
         QStringLiteral("update RCMDDATA set RCMDKEY = :NEWKEY where RCMDKEY = :OLDKEY");
@@ -1281,9 +1281,7 @@ QHash<QString, QString> TdmBackupRestore::relinkCustomRecommendations(
 
 void TdmBackupRestore::resetViolationGenerator(Database& db,
                                                std::optional<qlonglong> restoredHighest) {
-    if (db.value(QStringLiteral("select count(*) from TableInfo where TableName = :T"),
-                 {{QStringLiteral("T"), kViolationsTable}})
-            .toLongLong() == 0)
+    if (!tableExists(db, kViolationsTable))
         return;
     // The engine reads the whole table for a MAX; the rows just restored
     // already told it when they replaced the table.

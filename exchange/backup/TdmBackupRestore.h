@@ -143,7 +143,7 @@ private:
     void prepareTempFolder();
     void message(const QString& text) const;
     void createViews();
-    bool tableExists(const QString& upperName);
+    static bool tableExists(Database& db, const QString& upperName);
     void migrateFalseLogDocuments();
     // Stores a packet's rows in a table of db (the program's database, or the
     // new file of a restore that replaces it). With replacing, its rows take
