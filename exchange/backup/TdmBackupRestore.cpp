@@ -283,6 +283,49 @@ QSet<QString> TablesHoldingRows(Database& db, const QStringList& names) {
     return out;
 }
 
+// The active indexes of db's tables, as the restore into a new file builds
+// them: those of the tables it keeps before the rows go in, those of the
+// tables it fills after them (each built from its rows at once, by sorting
+// them, where a live index took each row's key on its own: about a third of
+// the engine's work per row), and the foreign keys last, once the keys they
+// look up are there. Nothing when a name is no plain identifier (the
+// statement that activates an index names it bare): the copy then keeps its
+// indexes live.
+struct IndexesToBuild {
+    QStringList beforeRows;
+    QStringList afterRows;
+    QStringList foreignKeys;
+};
+
+std::optional<IndexesToBuild> indexesToBuild(Database& db, const QStringList& filled) {
+    IndexesToBuild out;
+    for (const QVariantList& row :
+         db.rows(QStringLiteral("select trim(RDB$INDEX_NAME), trim(RDB$RELATION_NAME), "
+                                "RDB$FOREIGN_KEY from RDB$INDICES "
+                                "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                                "and coalesce(RDB$INDEX_INACTIVE, 0) = 0"))) {
+        const QString name = row.value(0).toString();
+        if (!IsPlainIdentifier(name))
+            return std::nullopt;
+        if (!row.value(2).isNull())
+            out.foreignKeys.append(name);
+        else if (filled.contains(row.value(1).toString()))
+            out.afterRows.append(name);
+        else
+            out.beforeRows.append(name);
+    }
+    return out;
+}
+
+// Makes the indexes active in one transaction: its commit builds them.
+void activateIndexes(Database& db, const QStringList& names) {
+    if (names.isEmpty())
+        return;
+    for (const QString& name : names)
+        db.executeRaw(QStringLiteral("alter index %1 active").arg(name));
+    db.commit();
+}
+
 QList<ManifestEntry> manifestEntries(const DataPacket& packet, const QString& archive) {
     const int name = packet.fieldIndex(QStringLiteral("TABLENAME"));
     if (name < 0)
@@ -1131,11 +1174,12 @@ bool TdmBackupRestore::restoreIntoNewFile(const QStringList& packets, const Pack
     };
     QStringList restored;
     try {
+        const std::optional<IndexesToBuild> indexes = indexesToBuild(db, packets);
         {
             // The copy and the engine's backup on the way hold every row: no
             // one may read them whom the database does not let.
             const FilesMadeAs mode(path);
-            db.copyInto(fresh, packets, copyWork);
+            db.copyInto(fresh, packets, copyWork, indexes.has_value());
         }
         QFile::setPermissions(fresh, QFile::permissions(path));
         CrashPoint(QStringLiteral("restore.copied"));
@@ -1147,6 +1191,8 @@ bool TdmBackupRestore::restoreIntoNewFile(const QStringList& packets, const Pack
         // the engine wrote meanwhile (40-100 ms on a quiet disk, more on a
         // busy one): the disk takes them while the rows go in.
         auto writeback = std::make_unique<EarlyWriteback>(fresh);
+        if (indexes)
+            activateIndexes(target, indexes->beforeRows);
         const std::optional<QSet<QString>> leftOut = tablesWithRowsOutsideCopy(target, packets);
         if (!leftOut) {
             discard();
@@ -1181,6 +1227,12 @@ bool TdmBackupRestore::restoreIntoNewFile(const QStringList& packets, const Pack
             // database's place: a stop after that must not leave it behind.
             resetViolationGenerator(target, highestViolation);
             target.commit();
+        }
+        // A key the rows repeat, or a foreign key they break, refuses its
+        // index here: the new file goes and the restore in place tells which.
+        if (indexes) {
+            activateIndexes(target, indexes->afterRows);
+            activateIndexes(target, indexes->foreignKeys);
         }
         target.close();
         writeback.reset();

@@ -644,7 +644,7 @@ QByteArray Database::serviceQuery(const QByteArray& items, int answerSize) {
 }
 
 void Database::copyInto(const QString& target, const QStringList& withoutRowsOf,
-                        const QString& work) {
+                        const QString& work, bool indexesInactive) {
     if (!m_att || isServerPath(m_path) || isServerPath(target))
         throw DbError(QStringLiteral("Only a local database file is copied."));
     if (QFileInfo::exists(target))
@@ -667,7 +667,7 @@ void Database::copyInto(const QString& target, const QStringList& withoutRowsOf,
         }
         ServiceAction restore(isc_action_svc_restore);
         restore.text(isc_spb_bkp_file, work).text(isc_spb_dbname, target);
-        restore.options(isc_spb_res_create);
+        restore.options(isc_spb_res_create | (indexesInactive ? isc_spb_res_deactivate_idx : 0));
         manager.run(restore.get());
     } catch (...) {
         QFile::remove(target);

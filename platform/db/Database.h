@@ -264,8 +264,12 @@ public:
     // triggers, generators and the rows of every table but those named in
     // withoutRowsOf (plain upper-case table names), which it holds empty.
     // The backup goes through the file work, removed afterwards. Throws
-    // DbError with the engine's text; target is removed then.
-    void copyInto(const QString& target, const QStringList& withoutRowsOf, const QString& work);
+    // DbError with the engine's text; target is removed then. With
+    // indexesInactive, the copy's own indexes are made inactive (the engine's
+    // tables keep theirs), for a caller that fills tables first and then
+    // activates them, which builds each from its rows at once.
+    void copyInto(const QString& target, const QStringList& withoutRowsOf, const QString& work,
+                  bool indexesInactive = false);
 
     // False when the attachment is gone (server stopped, network lost,
     // attachment shut down) or was never made; asks the engine.

@@ -14,6 +14,7 @@
 #include "exchange/backup/TdmBackupRestore.h"
 #include "platform/db/BulkWrites.h"
 #include "platform/db/DataPacket.h"
+#include "platform/db/DbError.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
@@ -171,6 +172,8 @@ private slots:
     void refusedWhileOthersAreConnected();
     void forcedWritesOffOnlyWhileRestoring();
     void replacingRestoreWritesANewFile();
+    void newFileKeepsEachIndexAsItWas();
+    void repeatedKeyInNewFileRestoresInPlace();
     void replacedRowsLeaveNothingBehind_data();
     void replacedRowsLeaveNothingBehind();
     void fullDiskRestoresNothing_data();
@@ -1322,6 +1325,79 @@ void TestBackupRestore::replacingRestoreWritesANewFile() {
     QCOMPARE(QDir(target.folder()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QFileInfo(target.path()).fileName()});
     QCOMPARE(QDir(e->TempFolder).entryList({"*.fbk"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The new file's indexes are built once its rows are in: afterwards each is
+// active or inactive as it was in the database, and the active ones hold the
+// restored rows (a key already there is refused, a look-up finds its row).
+void TestBackupRestore::newFileKeepsEachIndexAsItWas() {
+    TestDb source;
+    Database& s = source.db();
+    s.execute("insert into REVIEW (REVKEY, NAME_) values ('NEW1', 'Archived')");
+    s.execute("insert into VIOLATIONS_DISCOVERED (VIOL_DISC_ID, REVKEY) values (5, 'NEW1')");
+    s.commitRetaining();
+    const QString archive = backupOf(s, {"REVIEW", "VIOLATIONS_DISCOVERED"}, "indexes.zip");
+
+    TestDb target;
+    Database& db = target.db();
+    db.execute("insert into REVIEW (REVKEY, NAME_) values ('OLD', 'Local')");
+    db.commitRetaining();
+    db.executeRaw("alter index IX_VIOLATIONS_DISCOVERED_REV inactive");
+    db.commitRetaining();
+    const QString states =
+        "select list(trim(RDB$INDEX_NAME) || '=' || "
+        "coalesce(RDB$INDEX_INACTIVE, 0), ',') from "
+        "(select RDB$INDEX_NAME, RDB$INDEX_INACTIVE from RDB$INDICES "
+        "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1)";
+    const QString before = db.value(states).toString();
+    QVERIFY(before.contains("IX_VIOLATIONS_DISCOVERED_REV=1"));
+    QVERIFY(before.contains("PK_REVIEW=0"));
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(target.path()).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto was = inode();
+
+    QVERIFY(engine(db)->RestoreArchive(archive).ok());
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+    QVERIFY(inode() != was);
+    QCOMPARE(db.value(states).toString(), before);
+    QCOMPARE(db.value("select NAME_ from REVIEW where REVKEY = 'NEW1'").toString(),
+             QString("Archived"));
+    QVERIFY_THROWS_EXCEPTION(DbError, db.execute("insert into REVIEW (REVKEY) values ('NEW1')"));
+    db.rollback();
+}
+
+// An archive whose rows repeat a key cannot build the new file's key: the
+// restore runs in place, which refuses the table and says so, and the
+// table keeps its rows.
+void TestBackupRestore::repeatedKeyInNewFileRestoresInPlace() {
+    TestDb source;
+    Database& s = source.db();
+    s.execute("insert into REVIEW (REVKEY, NAME_) values ('NEW1', 'Archived')");
+    s.execute("insert into NOTE (REVKEY, SOURCE, SOURCE2, MEMO) values ('NEW1', 'PA', 'X', 'm')");
+    s.commitRetaining();
+    const QString archive = backupOf(s, {"REVIEW", "NOTE"}, "repeated.zip");
+    Entries entries = readZip(archive);
+    DataPacket review = DataPacket::fromXml(entry(entries, "REVIEW.xml"), "REVIEW.xml");
+    review.rows.append(review.rows[0]);
+    setEntry(entries, "REVIEW.xml", review.toXml());
+    writeZip(archive, entries);
+
+    TestDb target;
+    Database& db = target.db();
+    db.execute("insert into REVIEW (REVKEY) values ('OLD')");
+    db.commitRetaining();
+    const RestoreResult r = engine(db)->RestoreArchive(archive);
+    QCOMPARE(r.failed, QStringList{"REVIEW"});
+    QCOMPARE(r.restored, QStringList{"NOTE"});
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].startsWith("Restore failed for table REVIEW:  "),
+             qPrintable(m_messages[0]));
+    QCOMPARE(db.value("select list(REVKEY) from REVIEW").toString(), QString("OLD"));
+    QCOMPARE(db.value("select REVKEY from NOTE").toString(), QString("NEW1"));
+    QCOMPARE(QDir(target.folder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(target.path()).fileName()});
 }
 
 // A restore over the user's own rows removes the old versions of what it
