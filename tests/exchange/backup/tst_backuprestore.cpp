@@ -186,6 +186,10 @@ private:
     // A fresh engine on db whose messages land in m_messages.
     std::unique_ptr<TdmBackupRestore> engine(Database& db);
     QString backupOf(Database& db, const QStringList& tables, const QString& name);
+    // An archive of tables from a database holding the review NEW1
+    // ("Archived") and the row that insert adds.
+    QString archiveOfReviewNew1(const QString& insert, const QStringList& tables,
+                                const QString& name);
 
     QTemporaryDir m_folder;
     QStringList m_messages;
@@ -217,6 +221,15 @@ QString TestBackupRestore::backupOf(Database& db, const QStringList& tables, con
     if (!engine(db)->BackupTables(tables, archive))
         return {};
     return archive;
+}
+
+QString TestBackupRestore::archiveOfReviewNew1(const QString& insert, const QStringList& tables,
+                                               const QString& name) {
+    TestDb source;
+    source.db().execute("insert into REVIEW (REVKEY, NAME_) values ('NEW1', 'Archived')");
+    source.db().execute(insert);
+    source.db().commitRetaining();
+    return backupOf(source.db(), tables, name);
 }
 
 // ---------------------------------------------------------------- rules
@@ -1331,12 +1344,9 @@ void TestBackupRestore::replacingRestoreWritesANewFile() {
 // active or inactive as it was in the database, and the active ones hold the
 // restored rows (a key already there is refused, a look-up finds its row).
 void TestBackupRestore::newFileKeepsEachIndexAsItWas() {
-    TestDb source;
-    Database& s = source.db();
-    s.execute("insert into REVIEW (REVKEY, NAME_) values ('NEW1', 'Archived')");
-    s.execute("insert into VIOLATIONS_DISCOVERED (VIOL_DISC_ID, REVKEY) values (5, 'NEW1')");
-    s.commitRetaining();
-    const QString archive = backupOf(s, {"REVIEW", "VIOLATIONS_DISCOVERED"}, "indexes.zip");
+    const QString archive = archiveOfReviewNew1(
+        "insert into VIOLATIONS_DISCOVERED (VIOL_DISC_ID, REVKEY) values (5, 'NEW1')",
+        {"REVIEW", "VIOLATIONS_DISCOVERED"}, "indexes.zip");
 
     TestDb target;
     Database& db = target.db();
@@ -1372,12 +1382,9 @@ void TestBackupRestore::newFileKeepsEachIndexAsItWas() {
 // restore runs in place, which refuses the table and says so, and the
 // table keeps its rows.
 void TestBackupRestore::repeatedKeyInNewFileRestoresInPlace() {
-    TestDb source;
-    Database& s = source.db();
-    s.execute("insert into REVIEW (REVKEY, NAME_) values ('NEW1', 'Archived')");
-    s.execute("insert into NOTE (REVKEY, SOURCE, SOURCE2, MEMO) values ('NEW1', 'PA', 'X', 'm')");
-    s.commitRetaining();
-    const QString archive = backupOf(s, {"REVIEW", "NOTE"}, "repeated.zip");
+    const QString archive = archiveOfReviewNew1(
+        "insert into NOTE (REVKEY, SOURCE, SOURCE2, MEMO) values ('NEW1', 'PA', 'X', 'm')",
+        {"REVIEW", "NOTE"}, "repeated.zip");
     Entries entries = readZip(archive);
     DataPacket review = DataPacket::fromXml(entry(entries, "REVIEW.xml"), "REVIEW.xml");
     review.rows.append(review.rows[0]);
