@@ -457,12 +457,9 @@ void TestDbWidgets::gridPaintsBlankCellsAsTheStyle() {
         grid->selectRow(2);
     }
     QApplication::processEvents();
-    const auto same = [&](const char* when) {
-        QCOMPARE(ours.grab().toImage(), styled.grab().toImage());
-        Q_UNUSED(when);
-    };
+    const auto same = [&] { QCOMPARE(ours.grab().toImage(), styled.grab().toImage()); };
     counting->blanks = 0;
-    same("as shown");
+    same();
     QCOMPARE(counting->blanks, 0);
     QVERIFY(theirs->blanks > 0);
     for (DbGrid* grid : {&ours, &styled}) {
@@ -471,7 +468,7 @@ void TestDbWidgets::gridPaintsBlankCellsAsTheStyle() {
         grid->horizontalScrollBar()->setValue(40);
     }
     QApplication::processEvents();
-    same("narrow and scrolled");
+    same();
 }
 
 namespace {
