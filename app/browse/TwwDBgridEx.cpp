@@ -233,18 +233,11 @@ void TwwDBgridEx::fitColumns() {
         m_pendingFit = PendingFit::Columns;
         return;
     }
-    // Measured on the rows in view, kept while the rows stay as they are:
-    // a list's widths do not change as it is scrolled or resized.
-    if (m_needed.size() != cols.size() || m_neededGrid != showGrid()) {
-        m_needed.clear();
-        for (int i = 0; i < cols.size(); ++i) m_needed << sizeHintForColumn(i);
-        m_neededGrid = showGrid();
-    }
     QList<int> wanted, designed, needed;
     for (int i = 0; i < cols.size(); ++i) {
         wanted << std::max(1, m_widths.value(cols[i].fieldName.toUpper(), columnWidth(i)));
         designed << minimumColumnWidth(i);
-        needed << std::max(horizontalHeader()->sectionSizeHint(i), m_needed[i]);
+        needed << std::max(horizontalHeader()->sectionSizeHint(i), neededColumnWidth(i));
     }
     const int avail = viewport()->width();
     if (avail <= 0)
@@ -256,6 +249,21 @@ void TwwDBgridEx::fitColumns() {
     for (int i = 0; i < cols.size(); ++i) setColumnWidthQuietly(i, widths[i]);
     rememberFillWidth();
     m_applying = was;
+}
+
+int TwwDBgridEx::neededColumnWidth(int column) const {
+    // Measured on the rows in view, kept while the rows stay as they are:
+    // a list's widths do not change as it is scrolled or resized.
+    const int n = datasetModel()->columnCount();
+    if (m_needed.size() != n || m_neededGrid != showGrid()) {
+        m_needed = QList<int>(n, -1);
+        m_neededGrid = showGrid();
+    }
+    if (column < 0 || column >= n)
+        return measuredColumnWidth(column);
+    if (m_needed[column] < 0)
+        m_needed[column] = measuredColumnWidth(column);
+    return m_needed[column];
 }
 
 void TwwDBgridEx::sectionResized(int logical, int, int newSize) {

@@ -88,6 +88,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // What the texts in view need, measured once while the rows stay.
+    int neededColumnWidth(int column) const override;
 
 private:
     void fitColumns();
@@ -106,9 +108,9 @@ private:
     enum class PendingFit { None, Columns, Widths };
     PendingFit m_pendingFit = PendingFit::None;
     bool m_holdFits = false;
-    // What each column's texts in view need, kept until the rows, the
-    // columns or the font change.
-    QList<int> m_needed;
-    bool m_neededGrid = false;
+    // What each column's texts in view need (-1: not measured yet), kept
+    // until the rows, the columns or the font change.
+    mutable QList<int> m_needed;
+    mutable bool m_neededGrid = false;
     QHash<QString, int> m_widths;  // wanted width by field (upper case)
 };

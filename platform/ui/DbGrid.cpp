@@ -1,12 +1,18 @@
 #include "platform/ui/DbGrid.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
+#include <QPainter>
 #include <QStyleOptionHeader>
+#include <QTextLayout>
+#include <QtMath>
+#include <climits>
+#include <typeinfo>
 
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/ViewFocusMark.h"
@@ -119,12 +125,43 @@ private:
 };
 }  // namespace
 
+void PlainSizedDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    paintItem(painter, opt);
+}
+
+void PlainSizedDelegate::paintItem(QPainter* painter, const QStyleOptionViewItem& opt) const {
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    // Of an item without text, picture or check box, neither selected nor
+    // current, the style draws only its panel, inside the item; a style
+    // sheet may draw more.
+    const bool blank =
+        opt.text.isEmpty() &&
+        !(opt.features &
+          (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator)) &&
+        !(opt.state & (QStyle::State_Selected | QStyle::State_HasFocus)) &&
+        opt.backgroundBrush.style() == Qt::NoBrush && !style->inherits("QStyleSheetStyle");
+    if (!blank) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    painter->restore();
+}
+
 DbGrid::DbGrid(QWidget* parent)
     : QTableView(parent),
       m_model(new DatasetModel(nullptr, this)),
       m_shownPart(new ShownPartDelegate(this)) {
     setHorizontalHeader(new ShownPartHeader(this));
     setModel(m_model);
+    // Cells measured and blank cells painted without the style's layout.
+    setItemDelegate(new PlainSizedDelegate(this));
     WholeTextTips::install(this);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -299,7 +336,7 @@ void DbGrid::fillLastColumn() {
     // every row's text layout; it is done when the grid is shown.
     if (others + base > viewport()->width() && viewport()->width() > 0 && isVisible()) {
         const QString title = m_model->headerData(c, Qt::Horizontal).toString();
-        int need = sizeHintForColumn(c);
+        int need = neededColumnWidth(c);
         for (const QString& line : title.split(QLatin1Char('\n')))
             need = std::max(need, horizontalHeader()->fontMetrics().horizontalAdvance(line) + 8);
         if (others + need <= viewport()->width())
@@ -312,6 +349,90 @@ void DbGrid::fillLastColumn() {
     m_filling = true;
     setColumnWidth(c, w);
     m_filling = was;
+}
+
+namespace {
+// Whether a delegate measures its cells as QStyledItemDelegate does: that
+// class itself, or one whose measure is QStyledItemDelegate's.
+const QStyledItemDelegate* plainMeasuring(const QAbstractItemDelegate* delegate) {
+    if (!delegate)
+        return nullptr;
+    if (typeid(*delegate) == typeid(QStyledItemDelegate))
+        return static_cast<const QStyledItemDelegate*>(delegate);
+    return dynamic_cast<const PlainSizedDelegate*>(delegate);
+}
+
+// The width of a cell's text as the style measures it: laid out as it
+// wraps, at the width it may wrap at, plus the margins at either side.
+int styledTextWidth(const QString& text, const QFont& font, int lineWidth, int margin) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    qreal widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lineWidth);
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return qCeil(widest) + 2 * margin;
+}
+}  // namespace
+
+int DbGrid::measuredColumnWidth(int column) const {
+    if (model() != m_model || column < 0 || column >= m_model->columnCount())
+        return sizeHintForColumn(column);
+    ensurePolished();
+    const int precision = horizontalHeader()->resizeContentsPrecision();
+    const int rows = m_model->rowCount();
+    int top = std::max(0, rowAt(0));
+    int bottom = rowAt(viewport()->height());
+    if (!isVisible() || bottom == -1)
+        bottom = rows - 1;
+    // Only the rows in view are measured here; a header that measures more
+    // rows, or a column with an editor kept open, is measured by the view.
+    if (precision != 0)
+        return sizeHintForColumn(column);
+    const QList<DbGridColumn>& cols = m_model->columns();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyledItemDelegate* plain = nullptr;
+    QAbstractItemDelegate* own = nullptr;
+    if (!cols[column].checkBox) {
+        own = QTableView::itemDelegateForIndex(m_model->index(std::max(0, top), column));
+        plain = plainMeasuring(own);
+    }
+    QLocale locale = option.locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    // The style lays a text out at the width of the option's rectangle when
+    // it wraps, else on one line.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1;
+    const bool wraps = (option.features & QStyleOptionViewItem::WrapText) && option.rect.isValid();
+    const int lineWidth = wraps ? option.rect.width() - 2 * margin : (INT_MAX / 256);
+    QHash<QString, int> widths;
+    int hint = 0;
+    for (int row = top; row <= bottom; ++row) {
+        if (isRowHidden(row))
+            continue;
+        const QModelIndex index = m_model->index(row, column);
+        if (isPersistentEditorOpen(index) || indexWidget(index))
+            return sizeHintForColumn(column);
+        QAbstractItemDelegate* delegate = QTableView::itemDelegateForIndex(index);
+        if (!plain || delegate != own) {
+            hint = std::max(hint, delegate->sizeHint(option, index).width());
+            continue;
+        }
+        const QVariant value = m_model->data(index, Qt::DisplayRole);
+        if (!value.isValid() || value.isNull())
+            continue;  // the style gives such a cell no width
+        const QString text = plain->displayText(value, locale);
+        auto it = widths.constFind(text);
+        if (it == widths.cend())
+            it = widths.insert(text, styledTextWidth(text, option.font, lineWidth, margin));
+        hint = std::max(hint, *it);
+    }
+    return showGrid() ? hint + 1 : hint;
 }
 
 void DbGrid::setColumnWidthQuietly(int column, int width) {

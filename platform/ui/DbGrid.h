@@ -1,9 +1,34 @@
 #pragma once
 
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include "platform/ui/DatasetModel.h"
+
+// A styled delegate that may paint its cells its own way but measures them
+// as QStyledItemDelegate does (the measure and the cell's options cannot be
+// changed below it): a grid measures such cells without laying each one out
+// through the style. It paints as QStyledItemDelegate does, a blank cell
+// (no text, picture or check box, neither selected nor current, no
+// background of its own) without asking the style to lay out what it lacks.
+class PlainSizedDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const final {
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const final {
+        QStyledItemDelegate::initStyleOption(option, index);
+    }
+    // Draws a cell of the options given (already filled for its index) as
+    // the style draws an item.
+    void paintItem(QPainter* painter, const QStyleOptionViewItem& option) const;
+};
 
 // A grid over a dataset. The grid's current row and the dataset's current row
 // follow each other; cells edit the dataset (Insert adds a row, Escape cancels
@@ -63,6 +88,16 @@ protected:
     void rememberFillWidth();
     // Sets a width without it counting as the user's.
     void setColumnWidthQuietly(int column, int width);
+    // What the texts of a column need, as sizeHintForColumn() measures it
+    // (the rows in view where the header measures only those), without
+    // laying out every cell through the style: a plain text cell is measured
+    // as the style measures it, once for each distinct text; a cell with a
+    // check box, or of a delegate other than QStyledItemDelegate itself or a
+    // `PlainSizedDelegate`, goes through its delegate.
+    int measuredColumnWidth(int column) const;
+    // What a column's texts need where the grid fills its space; a grid that
+    // keeps what it measured answers from there.
+    virtual int neededColumnWidth(int column) const { return measuredColumnWidth(column); }
     // True while the grid itself sets widths (not the user's drag).
     bool isLayingOut() const { return m_filling; }
     void resizeEvent(QResizeEvent* event) override;

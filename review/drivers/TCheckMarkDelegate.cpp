@@ -9,7 +9,7 @@
 #include "review/drivers/DriverRules.h"
 
 TCheckMarkDelegate::TCheckMarkDelegate(const QStringList& fieldNames, QObject* parent)
-    : QStyledItemDelegate(parent) {
+    : PlainSizedDelegate(parent) {
     for (const QString& f : fieldNames) m_fields.insert(f.toUpper());
 }
 
@@ -36,28 +36,29 @@ QString TCheckMarkDelegate::rawValue(const QModelIndex& index) {
 void TCheckMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
     if (!isFlagColumn(index)) {
-        QStyledItemDelegate::paint(painter, option, index);
+        PlainSizedDelegate::paint(painter, option, index);
         return;
     }
     // The cell's background and selection, without its text.
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     opt.text.clear();
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    paintItem(painter, opt);
     if (!drivers::ShowsCheckMark(rawValue(index)))
         return;
+    // The mark's font and width are the same for every cell.
+    if (m_markWidth < 0) {
+        m_markFont = QFont(QStringLiteral("DejaVu Sans"));
+        m_markFont.setPixelSize(14);
+        m_markWidth = QFontMetrics(m_markFont).horizontalAdvance(QString(QChar(0x2714)));
+    }
     painter->save();
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(14);
-    painter->setFont(font);
+    painter->setFont(m_markFont);
     painter->setPen(Qt::black);
-    const QString mark(QChar(0x2714));
-    const int width = QFontMetrics(font).horizontalAdvance(mark);
+    const int width = m_markWidth;
     const QRect r = option.rect;
     const int left = (r.left() + r.right() - width) / 2;
     painter->drawText(QRect(left, r.top() + 1, width + 2, r.height() - 1),
-                      Qt::AlignLeft | Qt::AlignTop, mark);
+                      Qt::AlignLeft | Qt::AlignTop, QString(QChar(0x2714)));
     painter->restore();
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QFont>
 #include <QSet>
-#include <QStyledItemDelegate>
+
+#include "platform/ui/DbGrid.h"
 
 // Draws the flag columns of a driver list as a black check mark, centred and
 // one pixel below the cell's top, for "T" and "1", and as a blank cell for
-// any other value; every other column is drawn as usual.
-class TCheckMarkDelegate : public QStyledItemDelegate {
+// any other value; every other column is drawn as usual. Its cells measure
+// as the styled delegate's.
+class TCheckMarkDelegate : public PlainSizedDelegate {
     Q_OBJECT
 public:
     TCheckMarkDelegate(const QStringList& fieldNames, QObject* parent);
@@ -19,4 +22,6 @@ public:
 
 private:
     QSet<QString> m_fields;
+    mutable QFont m_markFont;
+    mutable int m_markWidth = -1;
 };

@@ -10,9 +10,11 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -50,6 +52,7 @@ private slots:
     void gridColumnsReadable();
     void gridEditsReachDatabase();
     void gridShowsCutTextsAsCut();
+    void gridPaintsBlankCellsAsTheStyle();
     void cutTextsShowWholeOnHover_data();
     void cutTextsShowWholeOnHover();
     void widgetsFollowCurrentRow_data();
@@ -401,6 +404,71 @@ void TestDbWidgets::gridShowsCutTextsAsCut() {
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("edge at %1: ").arg(edge) +
                                               faults.join(QStringLiteral("; "))));
     }
+}
+
+namespace {
+// A style that counts the items it draws without a text.
+class CountingBlanks : public QProxyStyle {
+public:
+    mutable int blanks = 0;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+        if (element == CE_ItemViewItem && item && item->text.isEmpty())
+            ++blanks;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+}  // namespace
+
+// A grid paints its blank cells (null and empty texts) without asking the
+// style to lay out what they lack, and looks exactly as the style paints
+// every cell: texts, blanks, a selected row, a check box, narrow or scrolled.
+void TestDbWidgets::gridPaintsBlankCellsAsTheStyle() {
+    MemTable t;
+    t.addField("NAME", ColumnType::Text, 20);
+    t.addField("CITY", ColumnType::Text, 20);
+    t.addField("QTY", ColumnType::Integer);
+    t.addField("DONE", ColumnType::Text, 1);
+    t.open();
+    for (int i = 0; i < 30; ++i)
+        t.appendRecord({i % 3 ? QVariant(QStringLiteral("Driver %1").arg(i)) : QVariant(),
+                        i % 2 ? QStringLiteral("") : QStringLiteral("Tacoma"),
+                        i % 4 ? QVariant(i * 10) : QVariant(), i % 2 ? "T" : "F"});
+    t.first();
+    DataSource ds(&t);
+    DbGridColumn done{"DONE", "Done", 40};
+    done.checkBox = true;
+    const QList<DbGridColumn> columns{
+        {"NAME", "Name", 120}, {"CITY", "City", 90}, {"QTY", "Quantity", 70}, done};
+    DbGrid ours, styled;
+    auto* counting = new CountingBlanks;
+    counting->setParent(&ours);
+    ours.setStyle(counting);
+    auto* theirs = new CountingBlanks;
+    theirs->setParent(&styled);
+    styled.setStyle(theirs);
+    styled.setItemDelegate(new QStyledItemDelegate(&styled));
+    for (DbGrid* grid : {&ours, &styled}) {
+        grid->setDataSource(&ds);
+        grid->setColumns(columns);
+        grid->resize(420, 300);
+        grid->show();
+        grid->selectRow(2);
+    }
+    QApplication::processEvents();
+    const auto same = [&] { QCOMPARE(ours.grab().toImage(), styled.grab().toImage()); };
+    counting->blanks = 0;
+    same();
+    QCOMPARE(counting->blanks, 0);
+    QVERIFY(theirs->blanks > 0);
+    for (DbGrid* grid : {&ours, &styled}) {
+        grid->resize(230, 200);
+        grid->verticalScrollBar()->setValue(7);
+        grid->horizontalScrollBar()->setValue(40);
+    }
+    QApplication::processEvents();
+    same();
 }
 
 namespace {

@@ -4,11 +4,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QVBoxLayout>
 
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -40,6 +43,7 @@
 #include "platform/ui/DbMemo.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/ShellMessage.h"
+#include "review/drivers/TCheckMarkDelegate.h"
 
 namespace {
 
@@ -98,6 +102,7 @@ private slots:
     void columnsShowWholeWhereTextsFit();
     void textsMeasuredWhenShownAndOnce();
     void longListMeasuresTheRowsInView();
+    void cellsMeasuredAsTheStyleMeasuresThem();
     void parseSelectList_data();
     void parseSelectList();
     void orderByItem_data();
@@ -346,6 +351,113 @@ void TestBrowse::longListMeasuresTheRowsInView() {
     QVERIFY(inView > 1 && inView < 100);
     QVERIFY2(counter->rows.size() <= inView + 1, qPrintable(QString::number(counter->rows.size())));
     QVERIFY(!counter->rows.contains(3000));
+}
+
+namespace {
+// A grid that shows what it measures, beside what the view itself measures.
+struct MeasuringGrid : TwwDBgridEx {
+    using DbGrid::measuredColumnWidth;
+    using QTableView::sizeHintForColumn;
+};
+
+// A style that counts the text cells it measures (not those with a check box).
+class CountingStyle : public QProxyStyle {
+public:
+    mutable int measured = 0;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+        if (type == CT_ItemViewItem && item &&
+            !(item->features & QStyleOptionViewItem::HasCheckIndicator))
+            ++measured;
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+};
+}  // namespace
+
+// A list fits its columns to what the style measures for each text in view
+// (empty and null cells, trailing blanks, several lines, a text wider than
+// the list that wraps, numbers, dates, a check box), measured without laying
+// each cell out through the style where its delegate measures as the styled
+// one; at every width and whether on show or not, the widths are the view's.
+void TestBrowse::cellsMeasuredAsTheStyleMeasuresThem() {
+    MemTable t;
+    t.addField("NAME", ColumnType::Text, 200);
+    t.addField("FLAG", ColumnType::Text, 1);
+    t.addField("COUNT", ColumnType::Integer);
+    t.addField("AMOUNT", ColumnType::Float);
+    t.addField("SEEN", ColumnType::DateTime);
+    t.addField("DONE", ColumnType::Text, 1);
+    t.open();
+    const QStringList names{
+        QString(),
+        QStringLiteral(""),
+        QStringLiteral("PAT"),
+        QStringLiteral("PAT    "),
+        QStringLiteral("  leading blanks"),
+        QStringLiteral("two\nlines of text"),
+        QStringLiteral("Winston-Salem Über Ærø ﬁne Ελληνικά العربية"),
+        QStringLiteral("a driver's name far longer than the list is wide, so that the style "
+                       "wraps it at the list's width where it wraps at all, again and again"),
+        QStringLiteral("PAT"),
+    };
+    for (int i = 0; i < 60; ++i) {
+        const QString name = names[i % names.size()];
+        t.appendRecord({name.isNull() ? QVariant() : QVariant(name),
+                        i % 3 ? QStringLiteral("T") : QString(), i * 1234567,
+                        i % 4 ? QVariant(i * 1000.25) : QVariant(),
+                        QDateTime(QDate(2024, 1 + i % 12, 1 + i % 28), QTime(i % 24, 5)),
+                        i % 2 ? QStringLiteral("T") : QStringLiteral("F")});
+    }
+    t.first();
+    DataSource source(&t);
+    QWidget window;
+    auto* grid = new MeasuringGrid;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    auto* counting = new CountingStyle;
+    counting->setParent(grid);
+    grid->setStyle(counting);
+    grid->setItemDelegate(new TCheckMarkDelegate({QStringLiteral("FLAG")}, grid));
+    grid->setDataSource(&source);
+    DbGridColumn done{"DONE", "Done", 40};
+    done.checkBox = true;
+    grid->setGridColumns({{"NAME", "Name"},
+                          {"FLAG", "F"},
+                          {"COUNT", "Count"},
+                          {"AMOUNT", "Amount"},
+                          {"SEEN", "Seen"},
+                          done});
+    const auto same = [grid](const char* when) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            QVERIFY2(grid->measuredColumnWidth(c) == grid->sizeHintForColumn(c),
+                     qPrintable(QStringLiteral("%1, column %2: %3 against the view's %4")
+                                    .arg(QLatin1String(when))
+                                    .arg(c)
+                                    .arg(grid->measuredColumnWidth(c))
+                                    .arg(grid->sizeHintForColumn(c))));
+    };
+    same("not on show");
+    counting->measured = 0;
+    window.resize(900, 400);
+    window.show();
+    QApplication::processEvents();
+    // The list measured its text cells as it came on show without the style.
+    QCOMPARE(counting->measured, 0);
+    same("on show");
+    window.resize(260, 300);
+    QApplication::processEvents();
+    same("narrow");
+    grid->verticalScrollBar()->setValue(25);
+    QApplication::processEvents();
+    same("scrolled");
+    grid->setShowGrid(false);
+    grid->setWordWrap(false);
+    same("one line, no grid lines");
+    // A delegate of its own measures the cells itself.
+    auto* own = new QStyledItemDelegate(grid);
+    grid->setItemDelegateForColumn(0, own);
+    same("a column's own delegate");
 }
 
 void TestBrowse::parseSelectList_data() {
