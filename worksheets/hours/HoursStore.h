@@ -28,11 +28,16 @@ class HoursStore {
 public:
     explicit HoursStore(Database& db) : m_db(db) {}
 
+    // A load's or save's progress window shows once the work has run this
+    // long and is not nearly done; shorter work shows none.
+    static inline qint64 ProgressAfterMs = 500;
+
     // Loads a driver into hours (cleared first) and recounts its findings.
     // The calendar runs from the first of the month of the earlier of the
     // first stored day and eleven months before today, to the end of the
     // later of this month and the month of the last stored day. With
-    // showProgress a progress window "Loading Driver Data" follows the stages.
+    // showProgress a progress window "Loading Driver Data" follows the stages
+    // of a load that runs long (ProgressAfterMs).
     HoursLoadResult LoadDriverHours(TDriverHours& hours, const QString& revKey,
                                     const QString& drKey, bool showProgress = false);
     // The database's message of the last failed load stage.
@@ -43,7 +48,8 @@ public:
     // period with their findings, the form-and-manner row and the DRDATA hours
     // columns. Any failure undoes all of it and is thrown to the caller. Only
     // rows of the loaded calendar are replaced, so stored days outside it
-    // survive. Does nothing when no driver is loaded.
+    // survive. Does nothing when no driver is loaded. With showProgress a
+    // save that runs long (ProgressAfterMs) shows "Saving Driver Data".
     void SaveDriverHours(TDriverHours& hours, const TFalseHours* falseLogs = nullptr,
                          bool showProgress = false);
 

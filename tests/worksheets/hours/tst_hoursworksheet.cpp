@@ -26,6 +26,7 @@
 #include "platform/io/ProgramFolder.h"
 #include "review/ReviewHooks.h"
 #include "worksheets/WorksheetRegistration.h"
+#include "worksheets/hours/HoursStore.h"
 #include "worksheets/hours/TDriverHours.h"
 #include "worksheets/hours/THoursGridModel.h"
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
@@ -54,6 +55,8 @@ private slots:
     void driverSwitchSavesAndWarningVetoes();
     void failedSaveKeepsDriverAndWindow();
     void saveHandsEventsOnNowAndThen();
+    void progressShowsOnlyForLongWork_data();
+    void progressShowsOnlyForLongWork();
     void dayPanelFindings();
     void startQuestionsAsk();
     void periodsAskBeforeDropping();
@@ -94,6 +97,7 @@ void tst_HoursWorksheet::init() {
 }
 
 void tst_HoursWorksheet::cleanup() {
+    HoursStore::ProgressAfterMs = 500;
     m_f.tearDown();
 }
 
@@ -319,6 +323,8 @@ void tst_HoursWorksheet::saveHandsEventsOnNowAndThen() {
     // A review period of the whole calendar: every day is written.
     QVERIFY(m_f.hours().DayCount() > 300);
     for (int i = 0; i < m_f.hours().DayCount(); ++i) m_f.hours().DayAt(i)->InReview = true;
+    // The window shows at once, as for a save that runs long.
+    HoursStore::ProgressAfterMs = 0;
     QVERIFY(m_ws->SaveAll());
     disconnect(counting);
     QCOMPARE(stored("SELECT ONDUTY FROM HRSDAILY WHERE REVKEY = :R AND DRKEY = '00001' AND "
@@ -326,6 +332,46 @@ void tst_HoursWorksheet::saveHandsEventsOnNowAndThen() {
                  .toDouble(),
              9.0);
     QVERIFY2(passes < m_f.hours().DayCount() / 4, qPrintable(QString::number(passes)));
+}
+
+// A load or save shows its progress window only once it has run a while
+// (half a second) and is not nearly done: a quick one shows none, and the
+// worksheet keeps the front; one that runs long shows it.
+void tst_HoursWorksheet::progressShowsOnlyForLongWork_data() {
+    QTest::addColumn<qint64>("afterMs");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("quick work") << qint64(500) << false;
+    QTest::newRow("work that runs long") << qint64(0) << true;
+}
+
+void tst_HoursWorksheet::progressShowsOnlyForLongWork() {
+    QFETCH(qint64, afterMs);
+    QFETCH(bool, shown);
+    open();
+    NAMED(acHours, QAction, m_ws, "acHours");
+    NAMED(grid, QTableView, m_ws, "sgHours");
+    HoursStore::ProgressAfterMs = afterMs;
+    // Each progress window shown, by caption.
+    struct Shown : QObject {
+        QStringList captions;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && o->objectName() == QLatin1String("frmProgress"))
+                captions << static_cast<QWidget*>(o)->windowTitle();
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    chooseDriver("ADAMS, LEE");
+    acHours->trigger();
+    typeDuty(grid, rowOf(2026, 3, 2), "9");
+    QVERIFY(m_ws->SaveAll());
+    qApp->removeEventFilter(&watch);
+    QCOMPARE(stored("SELECT ONDUTY FROM HRSDAILY WHERE REVKEY = :R AND DRKEY = '00001' AND "
+                    "CKDAY = '2026-03-02'")
+                 .toDouble(),
+             9.0);
+    QCOMPARE(watch.captions, shown ? QStringList({"Loading Driver Data", "Saving Driver Data"})
+                                   : QStringList());
 }
 
 void tst_HoursWorksheet::failedSaveKeepsDriverAndWindow() {
