@@ -370,8 +370,8 @@ void tst_HoursWorksheet::progressShowsOnlyForLongWork() {
                     "CKDAY = '2026-03-02'")
                  .toDouble(),
              9.0);
-    QCOMPARE(watch.captions, shown ? QStringList({"Loading Driver Data", "Saving Driver Data"})
-                                   : QStringList());
+    QCOMPARE(watch.captions,
+             shown ? QStringList({"Loading Driver Data", "Saving Driver Data"}) : QStringList());
 }
 
 void tst_HoursWorksheet::failedSaveKeepsDriverAndWindow() {
