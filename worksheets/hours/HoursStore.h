@@ -28,16 +28,15 @@ class HoursStore {
 public:
     explicit HoursStore(Database& db) : m_db(db) {}
 
-    // A load's or save's progress window shows once the work has run this
-    // long and is not nearly done; shorter work shows none.
+    // The save of a closing worksheet shows its progress window once it has
+    // run this long and is not nearly done; a shorter one shows none.
     static inline qint64 ProgressAfterMs = 500;
 
     // Loads a driver into hours (cleared first) and recounts its findings.
     // The calendar runs from the first of the month of the earlier of the
     // first stored day and eleven months before today, to the end of the
     // later of this month and the month of the last stored day. With
-    // showProgress a progress window "Loading Driver Data" follows the stages
-    // of a load that runs long (ProgressAfterMs).
+    // showProgress a progress window "Loading Driver Data" follows the stages.
     HoursLoadResult LoadDriverHours(TDriverHours& hours, const QString& revKey,
                                     const QString& drKey, bool showProgress = false);
     // The database's message of the last failed load stage.
@@ -48,10 +47,11 @@ public:
     // period with their findings, the form-and-manner row and the DRDATA hours
     // columns. Any failure undoes all of it and is thrown to the caller. Only
     // rows of the loaded calendar are replaced, so stored days outside it
-    // survive. Does nothing when no driver is loaded. With showProgress a
-    // save that runs long (ProgressAfterMs) shows "Saving Driver Data".
+    // survive. Does nothing when no driver is loaded. With showProgress the
+    // save shows "Saving Driver Data", once it has run progressAfterMs and is
+    // not nearly done.
     void SaveDriverHours(TDriverHours& hours, const TFalseHours* falseLogs = nullptr,
-                         bool showProgress = false);
+                         bool showProgress = false, qint64 progressAfterMs = 0);
 
     // Recounts the discovered counters from the days in memory and the
     // driver's stored false-log rows. Database errors are thrown.

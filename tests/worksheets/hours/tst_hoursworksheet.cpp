@@ -323,8 +323,6 @@ void tst_HoursWorksheet::saveHandsEventsOnNowAndThen() {
     // A review period of the whole calendar: every day is written.
     QVERIFY(m_f.hours().DayCount() > 300);
     for (int i = 0; i < m_f.hours().DayCount(); ++i) m_f.hours().DayAt(i)->InReview = true;
-    // The window shows at once, as for a save that runs long.
-    HoursStore::ProgressAfterMs = 0;
     QVERIFY(m_ws->SaveAll());
     disconnect(counting);
     QCOMPARE(stored("SELECT ONDUTY FROM HRSDAILY WHERE REVKEY = :R AND DRKEY = '00001' AND "
@@ -334,22 +332,29 @@ void tst_HoursWorksheet::saveHandsEventsOnNowAndThen() {
     QVERIFY2(passes < m_f.hours().DayCount() / 4, qPrintable(QString::number(passes)));
 }
 
-// A load or save shows its progress window only once it has run a while
-// (half a second) and is not nearly done: a quick one shows none, and the
-// worksheet keeps the front; one that runs long shows it.
+// The save of a closing worksheet shows its progress window only once it has
+// run a while (half a second) and is not nearly done: a quick one shows
+// none; one that runs long shows it. A save in the open worksheet shows it
+// as it starts.
 void tst_HoursWorksheet::progressShowsOnlyForLongWork_data() {
+    QTest::addColumn<bool>("closing");
     QTest::addColumn<qint64>("afterMs");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("quick work") << qint64(500) << false;
-    QTest::newRow("work that runs long") << qint64(0) << true;
+    QTest::newRow("a quick close") << true << qint64(500) << false;
+    QTest::newRow("a close that runs long") << true << qint64(0) << true;
+    QTest::newRow("a save in the open worksheet") << false << qint64(500) << true;
 }
 
 void tst_HoursWorksheet::progressShowsOnlyForLongWork() {
+    QFETCH(bool, closing);
     QFETCH(qint64, afterMs);
     QFETCH(bool, shown);
     open();
     NAMED(acHours, QAction, m_ws, "acHours");
     NAMED(grid, QTableView, m_ws, "sgHours");
+    chooseDriver("ADAMS, LEE");
+    acHours->trigger();
+    typeDuty(grid, rowOf(2026, 3, 2), "9");
     HoursStore::ProgressAfterMs = afterMs;
     // Each progress window shown, by caption.
     struct Shown : QObject {
@@ -361,17 +366,19 @@ void tst_HoursWorksheet::progressShowsOnlyForLongWork() {
         }
     } watch;
     qApp->installEventFilter(&watch);
-    chooseDriver("ADAMS, LEE");
-    acHours->trigger();
-    typeDuty(grid, rowOf(2026, 3, 2), "9");
-    QVERIFY(m_ws->SaveAll());
+    m_answers = {QMessageBox::No, QMessageBox::No};
+    if (closing) {
+        m_ws->close();
+        QVERIFY(!m_ws || !m_ws->isVisible());
+    } else {
+        QVERIFY(m_ws->SaveAll());
+    }
     qApp->removeEventFilter(&watch);
     QCOMPARE(stored("SELECT ONDUTY FROM HRSDAILY WHERE REVKEY = :R AND DRKEY = '00001' AND "
                     "CKDAY = '2026-03-02'")
                  .toDouble(),
              9.0);
-    QCOMPARE(watch.captions,
-             shown ? QStringList({"Loading Driver Data", "Saving Driver Data"}) : QStringList());
+    QCOMPARE(watch.captions, shown ? QStringList({"Saving Driver Data"}) : QStringList());
 }
 
 void tst_HoursWorksheet::failedSaveKeepsDriverAndWindow() {
