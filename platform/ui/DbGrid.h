@@ -89,6 +89,7 @@ private:
     QString m_fillField;
     int m_fillBase = -1;  // the fill column's width before it took the free space
     bool m_filling = false;
+    bool m_sourceGoing = false;  // the source is being taken away
     bool m_following = false;
     bool m_readOnly = false;
     bool m_proportional = false;

@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -46,6 +47,7 @@ private slots:
     void init();
     void modelContract();
     void modelFollowsTheFields();
+    void gridSourceTakenAwayMeasuresNothing();
     void gridColumnsReadable_data();
     void gridColumnsReadable();
     void gridEditsReachDatabase();
@@ -228,6 +230,45 @@ void TestDbWidgets::modelFollowsTheFields() {
     QCOMPARE(model.index(0, 1).data(), QVariant());
     QCOMPARE(model.fieldAt(2), label);
     QCOMPARE(model.index(0, 0).data().toString(), QString("Two"));
+}
+
+// A grid whose source is taken away (a list closing) keeps its columns as
+// they were laid out and measures none of their titles again: it shows no
+// rows now.
+void TestDbWidgets::gridSourceTakenAwayMeasuresNothing() {
+    MemTable t;
+    t.addField("ID", ColumnType::Integer);
+    t.addField("NAME", ColumnType::Text, 12);
+    t.open();
+    t.appendRecord({1, "Prairie Wind"});
+    DataSource ds(&t);
+    DbGrid grid;
+    grid.resize(600, 200);
+    grid.setDataSource(&ds);
+    grid.setColumns({{"ID", "Driver ID", 10}, {"NAME", "Name", 10}});
+    grid.show();
+    QApplication::processEvents();
+    // The titles measured, through the header's style.
+    struct Counting : QProxyStyle {
+        int titles = 0;
+        QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                               const QWidget* widget) const override {
+            if (type == CT_HeaderSection)
+                ++const_cast<Counting*>(this)->titles;
+            return QProxyStyle::sizeFromContents(type, option, size, widget);
+        }
+    };
+    auto* style = new Counting;
+    style->setParent(&grid);
+    grid.horizontalHeader()->setStyle(style);
+    const QList<int> widths{grid.columnWidth(0), grid.columnWidth(1)};
+    grid.setDataSource(nullptr);
+    QCOMPARE(style->titles, 0);
+    QCOMPARE((QList<int>{grid.columnWidth(0), grid.columnWidth(1)}), widths);
+    // Given a source again, the grid lays its columns out for its rows.
+    grid.setDataSource(&ds);
+    QVERIFY(style->titles > 0);
+    QCOMPARE(grid.model()->rowCount(), 1);
 }
 
 void TestDbWidgets::gridColumnsReadable_data() {
