@@ -65,6 +65,8 @@ protected:
     void setColumnWidthQuietly(int column, int width);
     // True while the grid itself sets widths (not the user's drag).
     bool isLayingOut() const { return m_filling; }
+    // True while the source is being taken away: the columns stay as laid out.
+    bool isSourceGoing() const { return m_sourceGoing; }
     void resizeEvent(QResizeEvent* event) override;
     // A grid laid out while hidden fits its texts when it comes on show.
     void showEvent(QShowEvent* event) override;

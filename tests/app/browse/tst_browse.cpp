@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSet>
 #include <QTableWidget>
@@ -91,6 +92,7 @@ class TestBrowse : public QObject {
 private slots:
     void init();
     void cleanup();
+    void closingListMeasuresNoTitles();
     void proportionalWidths_data();
     void proportionalWidths();
     void fittedMinimums_data();
@@ -236,6 +238,40 @@ void TestBrowse::fittedMinimums() {
     QFETCH(int, available);
     QFETCH(QList<int>, minimums);
     QCOMPARE(TwwDBgridEx::FittedMinimums(designed, needed, available), minimums);
+}
+
+// A list that closes takes its rows from the grid without laying the grid's
+// columns out again: no title is measured, every width stays.
+void TestBrowse::closingListMeasuresNoTitles() {
+    MemTable t;
+    t.addField("NAME", ColumnType::Text, 30);
+    t.addField("QTY", ColumnType::Integer);
+    t.open();
+    t.appendRecord({"Abbott household", 40});
+    DataSource source(&t);
+    TwwDBgridEx grid;
+    grid.setDataSource(&source);
+    grid.setGridColumns({{"NAME", "Shipment Name"}, {"QTY", "Quantity"}});
+    grid.resize(500, 200);
+    grid.show();
+    QApplication::processEvents();
+    // The titles measured, through the header's style.
+    struct Counting : QProxyStyle {
+        int titles = 0;
+        QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                               const QWidget* widget) const override {
+            if (type == CT_HeaderSection)
+                ++const_cast<Counting*>(this)->titles;
+            return QProxyStyle::sizeFromContents(type, option, size, widget);
+        }
+    };
+    auto* style = new Counting;
+    style->setParent(&grid);
+    grid.horizontalHeader()->setStyle(style);
+    const QList<int> widths{grid.columnWidth(0), grid.columnWidth(1)};
+    grid.setDataSource(nullptr);
+    QCOMPARE(style->titles, 0);
+    QCOMPARE((QList<int>{grid.columnWidth(0), grid.columnWidth(1)}), widths);
 }
 
 // A list whose fields are designed wider than the window, with texts and
