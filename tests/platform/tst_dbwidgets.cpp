@@ -10,7 +10,6 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -24,6 +23,7 @@
 #include "Gallery.h"
 
 #include "TestDb.h"
+#include "TitleCount.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -248,26 +248,14 @@ void TestDbWidgets::gridSourceTakenAwayMeasuresNothing() {
     grid.setColumns({{"ID", "Driver ID", 10}, {"NAME", "Name", 10}});
     grid.show();
     QApplication::processEvents();
-    // The titles measured, through the header's style.
-    struct Counting : QProxyStyle {
-        int titles = 0;
-        QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                               const QWidget* widget) const override {
-            if (type == CT_HeaderSection)
-                ++const_cast<Counting*>(this)->titles;
-            return QProxyStyle::sizeFromContents(type, option, size, widget);
-        }
-    };
-    auto* style = new Counting;
-    style->setParent(&grid);
-    grid.horizontalHeader()->setStyle(style);
+    const TitleCount* style = new TitleCount(grid.horizontalHeader());
     const QList<int> widths{grid.columnWidth(0), grid.columnWidth(1)};
     grid.setDataSource(nullptr);
-    QCOMPARE(style->titles, 0);
+    QCOMPARE(style->titles(), 0);
     QCOMPARE((QList<int>{grid.columnWidth(0), grid.columnWidth(1)}), widths);
     // Given a source again, the grid lays its columns out for its rows.
     grid.setDataSource(&ds);
-    QVERIFY(style->titles > 0);
+    QVERIFY(style->titles() > 0);
     QCOMPARE(grid.model()->rowCount(), 1);
 }
 

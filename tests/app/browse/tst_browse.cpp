@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QProcess>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QSet>
 #include <QTableWidget>
@@ -18,6 +17,7 @@
 #include "ListClicks.h"
 #include "SearchOffer.h"
 #include "TestDb.h"
+#include "TitleCount.h"
 #include "app/browse/BrowseHtmlExport.h"
 #include "app/browse/BrowseSql.h"
 #include "app/browse/TBrowseLayout.h"
@@ -255,22 +255,10 @@ void TestBrowse::closingListMeasuresNoTitles() {
     grid.resize(500, 200);
     grid.show();
     QApplication::processEvents();
-    // The titles measured, through the header's style.
-    struct Counting : QProxyStyle {
-        int titles = 0;
-        QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                               const QWidget* widget) const override {
-            if (type == CT_HeaderSection)
-                ++const_cast<Counting*>(this)->titles;
-            return QProxyStyle::sizeFromContents(type, option, size, widget);
-        }
-    };
-    auto* style = new Counting;
-    style->setParent(&grid);
-    grid.horizontalHeader()->setStyle(style);
+    const TitleCount* style = new TitleCount(grid.horizontalHeader());
     const QList<int> widths{grid.columnWidth(0), grid.columnWidth(1)};
     grid.setDataSource(nullptr);
-    QCOMPARE(style->titles, 0);
+    QCOMPARE(style->titles(), 0);
     QCOMPARE((QList<int>{grid.columnWidth(0), grid.columnWidth(1)}), widths);
 }
 
