@@ -62,11 +62,13 @@ TwwDBgridEx::TwwDBgridEx(QWidget* parent) : DbGrid(parent) {
     connect(header, &QHeaderView::sectionMoved, this, &TwwDBgridEx::sectionMoved);
 
     // DbGrid applies the columns' own widths on every reset; the widths the
-    // user gave (or the layout loaded) are put back afterwards.
+    // user gave (or the layout loaded) are put back afterwards. A source
+    // taken away (a list closing) leaves the columns as they are.
     connect(datasetModel(), &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { m_applying = true; });
     connect(datasetModel(), &QAbstractItemModel::modelReset, this, [this] {
-        restoreWidths();
+        if (!isSourceGoing())
+            restoreWidths();
         m_applying = false;
     });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyleOptionHeader>
 #include <QTextLayout>
 #include <QtMath>
@@ -187,7 +188,8 @@ DbGrid::DbGrid(QWidget* parent)
     });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { fitRows(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        applyWidths();
+        if (!m_sourceGoing)
+            applyWidths();
         followDataset();
     });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DbGrid::columnResized);
@@ -196,7 +198,13 @@ DbGrid::DbGrid(QWidget* parent)
 void DbGrid::setDataSource(DataSource* source) {
     for (const auto& c : std::as_const(m_conns)) disconnect(c);
     m_conns.clear();
-    m_model->setDataSource(source);
+    {
+        // A source taken away leaves the columns as they were laid out: the
+        // grid shows no rows now, and a list that closes measured every
+        // column's title again for nothing.
+        QScopedValueRollback<bool> going(m_sourceGoing, !source && m_model->dataSource());
+        m_model->setDataSource(source);
+    }
     if (source) {
         m_conns << connect(source, &DataSource::scrolled, this, &DbGrid::followDataset);
     }

@@ -100,6 +100,8 @@ protected:
     virtual int neededColumnWidth(int column) const { return measuredColumnWidth(column); }
     // True while the grid itself sets widths (not the user's drag).
     bool isLayingOut() const { return m_filling; }
+    // True while the source is being taken away: the columns stay as laid out.
+    bool isSourceGoing() const { return m_sourceGoing; }
     void resizeEvent(QResizeEvent* event) override;
     // A grid laid out while hidden fits its texts when it comes on show.
     void showEvent(QShowEvent* event) override;
@@ -124,6 +126,7 @@ private:
     QString m_fillField;
     int m_fillBase = -1;  // the fill column's width before it took the free space
     bool m_filling = false;
+    bool m_sourceGoing = false;  // the source is being taken away
     bool m_following = false;
     bool m_readOnly = false;
     bool m_proportional = false;

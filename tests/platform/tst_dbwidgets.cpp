@@ -25,6 +25,7 @@
 #include "Gallery.h"
 
 #include "TestDb.h"
+#include "TitleCount.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -48,6 +49,7 @@ private slots:
     void init();
     void modelContract();
     void modelFollowsTheFields();
+    void gridSourceTakenAwayMeasuresNothing();
     void gridColumnsReadable_data();
     void gridColumnsReadable();
     void gridEditsReachDatabase();
@@ -231,6 +233,33 @@ void TestDbWidgets::modelFollowsTheFields() {
     QCOMPARE(model.index(0, 1).data(), QVariant());
     QCOMPARE(model.fieldAt(2), label);
     QCOMPARE(model.index(0, 0).data().toString(), QString("Two"));
+}
+
+// A grid whose source is taken away (a list closing) keeps its columns as
+// they were laid out and measures none of their titles again: it shows no
+// rows now.
+void TestDbWidgets::gridSourceTakenAwayMeasuresNothing() {
+    MemTable t;
+    t.addField("ID", ColumnType::Integer);
+    t.addField("NAME", ColumnType::Text, 12);
+    t.open();
+    t.appendRecord({1, "Prairie Wind"});
+    DataSource ds(&t);
+    DbGrid grid;
+    grid.resize(600, 200);
+    grid.setDataSource(&ds);
+    grid.setColumns({{"ID", "Driver ID", 10}, {"NAME", "Name", 10}});
+    grid.show();
+    QApplication::processEvents();
+    const TitleCount* style = new TitleCount(grid.horizontalHeader());
+    const QList<int> widths{grid.columnWidth(0), grid.columnWidth(1)};
+    grid.setDataSource(nullptr);
+    QCOMPARE(style->titles(), 0);
+    QCOMPARE((QList<int>{grid.columnWidth(0), grid.columnWidth(1)}), widths);
+    // Given a source again, the grid lays its columns out for its rows.
+    grid.setDataSource(&ds);
+    QVERIFY(style->titles() > 0);
+    QCOMPARE(grid.model()->rowCount(), 1);
 }
 
 void TestDbWidgets::gridColumnsReadable_data() {

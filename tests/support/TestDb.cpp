@@ -41,6 +41,20 @@ QString testDataPath(const QString& name) {
     return QStringLiteral(RAVLO_TEST_DATA_DIR "/") + name;
 }
 
+QPair<qint64, qint64> rowReads(Database& db, const QString& table) {
+    Transaction tr(db);  // a fresh snapshot of the monitoring tables
+    const QList<QVariantList> rows = db.rows(
+        QStringLiteral("select coalesce(sum(r.MON$RECORD_SEQ_READS), 0), "
+                       "coalesce(sum(r.MON$RECORD_IDX_READS), 0) "
+                       "from MON$TABLE_STATS t "
+                       "join MON$ATTACHMENTS a on a.MON$STAT_ID = t.MON$STAT_ID "
+                       "join MON$RECORD_STATS r on r.MON$STAT_ID = t.MON$RECORD_STAT_ID "
+                       "where a.MON$ATTACHMENT_ID = current_connection and t.MON$TABLE_NAME = :T"),
+        {{QStringLiteral("T"), table}}, &tr);
+    tr.commit();
+    return {rows.value(0).value(0).toLongLong(), rows.value(0).value(1).toLongLong()};
+}
+
 QMap<QString, qint64> rowChanges(Database& db) {
     Transaction tr(db);  // a fresh snapshot of the monitoring tables
     QMap<QString, qint64> out;

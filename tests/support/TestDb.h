@@ -46,5 +46,8 @@ private:
 // table (the engine's own tables left out).
 QMap<QString, qint64> rowChanges(Database& db);
 
+// The rows db's attachment has read from table so far: (sequential, by index).
+QPair<qint64, qint64> rowReads(Database& db, const QString& table);
+
 // Path of a file under tests/data.
 QString testDataPath(const QString& name);

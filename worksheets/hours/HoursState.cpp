@@ -88,7 +88,7 @@ void HoursState::LoadDriver(const QString& drKey, const QString& name) {
     emit driverLoaded();
 }
 
-bool HoursState::SaveDriver() {
+bool HoursState::SaveDriver(bool closing) {
     // Input waits while the save runs: its progress window lets events through.
     hours::Busy busy(m_window);
     try {
@@ -96,7 +96,10 @@ bool HoursState::SaveDriver() {
             SafePost(*dmRavloFrm->tblDrData);
         HoursStore store(m_db);
         if (DriverLoaded())
-            store.SaveDriverHours(*Hours, FalseLoaded ? FalseHours.get() : nullptr, true);
+            // As the worksheet closes, a quick save shows no progress window:
+            // the window goes anyway, and building one cost more than the save.
+            store.SaveDriverHours(*Hours, FalseLoaded ? FalseHours.get() : nullptr, true,
+                                  closing ? HoursStore::ProgressAfterMs : 0);
         else if (FalseLoaded)
             store.SaveFalseHours(*FalseHours);
         m_db.commitRetaining();
@@ -115,13 +118,13 @@ void HoursState::AddPendingEdits(std::function<bool()> store) {
     m_pendingEdits << std::move(store);
 }
 
-bool HoursState::SaveAll() {
+bool HoursState::SaveAll(bool closing) {
     // A value a page cannot take stops the save: what is saved and printed
     // would lack it.
     for (const auto& store : m_pendingEdits)
         if (!store())
             return false;
-    return SaveDriver();
+    return SaveDriver(closing);
 }
 
 bool HoursState::NumberCheckedWarning(bool reportWording) {

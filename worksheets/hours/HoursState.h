@@ -77,13 +77,14 @@ public:
     void LoadDriver(const QString& drKey, const QString& name);
     // Saves the loaded driver and commits with the window's input blocked;
     // false (with the failure shown) when it could not be saved.
-    bool SaveDriver();
+    // closing: the worksheet is closing (a quick save shows no progress).
+    bool SaveDriver(bool closing = false);
     // A page whose typed values reach the driver only when it stores them:
     // store returns false (the page has said why) when one is refused.
     void AddPendingEdits(std::function<bool()> store);
     // Stores every page's pending edits, then saves the driver; false when
     // an edit was refused (nothing saved) or the save failed.
-    bool SaveAll();
+    bool SaveAll(bool closing = false);
     // The number-checked warning; true when the caller may go on.
     bool NumberCheckedWarning(bool reportWording);
 

@@ -133,33 +133,46 @@ QVariant boundTime(const TDHFalseDoc& doc) {
     return doc.Time ? QVariant(doc.Time->toString(QStringLiteral("hh:mm"))) : QVariant();
 }
 
-// The progress window of a load or save, when one was asked for. A save
-// steps once a day of the calendar: the bar shows the steps done and the
-// pending events are handed to the platform every kPassEveryMs, not at each
-// step (a pass and a repaint for each of a year's days cost more than the
+// The progress window of a load or save, when one was asked for. Asked to
+// wait, it shows only once the work has run that long and is not nearly
+// done (a save of a few milliseconds as a worksheet closes would spend more
+// on building and showing the window than on its work). A save steps once a day of the calendar:
+// the bar shows the steps done and the pending events are handed to the platform every
+// kPassEveryMs, not at each step (a pass and a repaint for each of a year's days cost more than the
 // save itself).
 class Progress {
 public:
-    Progress(bool show, int max, const QString& caption) {
+    Progress(bool show, int max, QString caption, qint64 afterMs = 0)
+        : m_show(show), m_afterMs(afterMs), m_max(max), m_caption(std::move(caption)) {
         if (!show)
             return;
-        m_window = std::make_unique<TfrmProgress>();
-        m_window->Start(max, caption, QString());
+        m_started.start();
         m_passed.start();
     }
     void step() {
         ++m_steps;
         constexpr qint64 kPassEveryMs = 50;
-        if (!m_window || m_passed.elapsed() < kPassEveryMs)
+        if (!m_show || (m_window && m_passed.elapsed() < kPassEveryMs))
             return;
+        if (!m_window) {
+            // Nearly done: more than four fifths of the steps taken.
+            if (m_started.elapsed() < m_afterMs || m_steps * 5 > m_max * 4)
+                return;
+            m_window = std::make_unique<TfrmProgress>();
+            m_window->Start(m_max, m_caption, QString());
+        }
         m_window->SetPosition(m_steps);
         QCoreApplication::processEvents();
         m_passed.start();
     }
 
 private:
+    bool m_show;
+    qint64 m_afterMs;
+    int m_max;
+    QString m_caption;
     std::unique_ptr<TfrmProgress> m_window;
-    QElapsedTimer m_passed;
+    QElapsedTimer m_started, m_passed;
     int m_steps = 0;
 };
 
@@ -484,10 +497,11 @@ void HoursStore::SaveFalseHours(const TFalseHours& falseLogs) {
 }
 
 void HoursStore::SaveDriverHours(TDriverHours& hours, const TFalseHours* falseLogs,
-                                 bool showProgress) {
+                                 bool showProgress, qint64 progressAfterMs) {
     if (hours.DrKey.isEmpty())
         return;
-    Progress progress(showProgress, hours.DayCount() + 8, QStringLiteral("Saving Driver Data"));
+    Progress progress(showProgress, hours.DayCount() + 8, QStringLiteral("Saving Driver Data"),
+                      progressAfterMs);
     writeAsOne([&] {
         const bool withFalseLogs =
             falseLogs && falseLogs->RevKey == hours.RevKey && falseLogs->DrKey == hours.DrKey;

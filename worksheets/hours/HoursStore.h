@@ -28,6 +28,10 @@ class HoursStore {
 public:
     explicit HoursStore(Database& db) : m_db(db) {}
 
+    // The save of a closing worksheet shows its progress window once it has
+    // run this long and is not nearly done; a shorter one shows none.
+    static inline qint64 ProgressAfterMs = 500;
+
     // Loads a driver into hours (cleared first) and recounts its findings.
     // The calendar runs from the first of the month of the earlier of the
     // first stored day and eleven months before today, to the end of the
@@ -43,9 +47,11 @@ public:
     // period with their findings, the form-and-manner row and the DRDATA hours
     // columns. Any failure undoes all of it and is thrown to the caller. Only
     // rows of the loaded calendar are replaced, so stored days outside it
-    // survive. Does nothing when no driver is loaded.
+    // survive. Does nothing when no driver is loaded. With showProgress the
+    // save shows "Saving Driver Data", once it has run progressAfterMs and is
+    // not nearly done.
     void SaveDriverHours(TDriverHours& hours, const TFalseHours* falseLogs = nullptr,
-                         bool showProgress = false);
+                         bool showProgress = false, qint64 progressAfterMs = 0);
 
     // Recounts the discovered counters from the days in memory and the
     // driver's stored false-log rows. Database errors are thrown.

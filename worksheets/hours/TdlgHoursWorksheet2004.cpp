@@ -269,7 +269,7 @@ bool TdlgHoursWorksheet2004::WorksheetCanClose() {
         return false;
     // What the pages hold typed (a trip date, a number checked) is stored
     // with the driver, whichever page shows.
-    return m_state->SaveAll();
+    return m_state->SaveAll(true);
 }
 
 void TdlgHoursWorksheet2004::WorksheetClosing() {
@@ -306,10 +306,13 @@ void TdlgHoursWorksheet2004::ComputeNewCounts(TSyncObject& rule) {
 }
 
 QStringList TdlgHoursWorksheet2004::counterExpressions(const HosRuleColumns& columns) {
+    // A driver has one DRDATA row in a review (its key is REVKEY and
+    // DRKEY): counting the rows counts the drivers, without the sort a
+    // count of distinct keys costs for each counter.
     const QString v = QStringLiteral("V") + columns.suffix;
     return {QStringLiteral("sum(%1)").arg(v),
-            QStringLiteral("count(distinct case when %1 > 0 and HRS = 'T' then DRKEY end)").arg(v),
-            QStringLiteral("count(distinct case when %1 > 0 and HRS = 'T' then DRKEY end)")
+            QStringLiteral("count(case when %1 > 0 and HRS = 'T' then 1 end)").arg(v),
+            QStringLiteral("count(case when %1 > 0 and HRS = 'T' then 1 end)")
                 .arg(columns.checkedColumn),
             QStringLiteral("sum(case when HRS = 'T' then %1 end)").arg(v)};
 }

@@ -222,18 +222,22 @@ void TSyncForm::readStoredCounts() {
         for (const QString& column : *t)
             expressions << QStringLiteral("sum(%1)").arg(column)
                         << QStringLiteral("count(case when %1 > 0 then 1 end)").arg(column);
+        // An expression of the worksheet's own that is one of the sums is
+        // read once.
         const QStringList own = CountTableExpressions(t.key());
+        for (const QString& e : own)
+            if (!expressions.contains(e))
+                expressions << e;
         const QVariantList r =
             m_db->rows(QStringLiteral("select %1 from %2\nwhere RevKey = :REVKEY")
-                           .arg((expressions + own).join(QStringLiteral(", ")), t.key()),
+                           .arg(expressions.join(QStringLiteral(", ")), t.key()),
                        {{QStringLiteral("REVKEY"), CurrentRevKey}})
                 .value(0);
         for (qsizetype i = 0; i < t->size(); ++i)
             read.insert(t.key() + u'.' + t->at(i),
                         {storedText(r.value(2 * i)), integerText(r.value(2 * i + 1))});
-        for (qsizetype i = 0; i < own.size(); ++i)
-            m_countedWithRules[t.key()].insert(own[i],
-                                               integerText(r.value(expressions.size() + i)));
+        for (const QString& e : own)
+            m_countedWithRules[t.key()].insert(e, integerText(r.value(expressions.indexOf(e))));
     }
     for (const auto& rule : m_syncObjects) {
         if (!rule->Refusal.isEmpty())

@@ -20,6 +20,7 @@
 #include "ListClicks.h"
 #include "SearchOffer.h"
 #include "TestDb.h"
+#include "TitleCount.h"
 #include "app/browse/BrowseHtmlExport.h"
 #include "app/browse/BrowseSql.h"
 #include "app/browse/TBrowseLayout.h"
@@ -95,6 +96,7 @@ class TestBrowse : public QObject {
 private slots:
     void init();
     void cleanup();
+    void closingListMeasuresNoTitles();
     void proportionalWidths_data();
     void proportionalWidths();
     void fittedMinimums_data();
@@ -241,6 +243,28 @@ void TestBrowse::fittedMinimums() {
     QFETCH(int, available);
     QFETCH(QList<int>, minimums);
     QCOMPARE(TwwDBgridEx::FittedMinimums(designed, needed, available), minimums);
+}
+
+// A list that closes takes its rows from the grid without laying the grid's
+// columns out again: no title is measured, every width stays.
+void TestBrowse::closingListMeasuresNoTitles() {
+    MemTable t;
+    t.addField("NAME", ColumnType::Text, 30);
+    t.addField("QTY", ColumnType::Integer);
+    t.open();
+    t.appendRecord({"Abbott household", 40});
+    DataSource source(&t);
+    TwwDBgridEx grid;
+    grid.setDataSource(&source);
+    grid.setGridColumns({{"NAME", "Shipment Name"}, {"QTY", "Quantity"}});
+    grid.resize(500, 200);
+    grid.show();
+    QApplication::processEvents();
+    const TitleCount* style = new TitleCount(grid.horizontalHeader());
+    const QList<int> widths{grid.columnWidth(0), grid.columnWidth(1)};
+    grid.setDataSource(nullptr);
+    QCOMPARE(style->titles(), 0);
+    QCOMPARE((QList<int>{grid.columnWidth(0), grid.columnWidth(1)}), widths);
 }
 
 // A list whose fields are designed wider than the window, with texts and

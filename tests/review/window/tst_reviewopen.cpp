@@ -6,6 +6,7 @@
 
 #include "Controls.h"
 #include "ReviewSession.h"
+#include "TestDb.h"
 #include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Database.h"
@@ -75,21 +76,6 @@ QString differences(const QStringList& before, const QStringList& after) {
             out << a.value(0) + QStringLiteral(": ") + cells.join(QStringLiteral(", "));
     }
     return out.join(u'\n');
-}
-
-// Rows the attachment has read from a table so far: (sequential, by index).
-QPair<qint64, qint64> readsOf(Database& db, const QString& table) {
-    Transaction tr(db);  // a fresh snapshot of the monitoring tables
-    const QList<QVariantList> rows = db.rows(
-        QStringLiteral("select coalesce(sum(r.MON$RECORD_SEQ_READS), 0), "
-                       "coalesce(sum(r.MON$RECORD_IDX_READS), 0) "
-                       "from MON$TABLE_STATS t "
-                       "join MON$ATTACHMENTS a on a.MON$STAT_ID = t.MON$STAT_ID "
-                       "join MON$RECORD_STATS r on r.MON$STAT_ID = t.MON$RECORD_STAT_ID "
-                       "where a.MON$ATTACHMENT_ID = current_connection and t.MON$TABLE_NAME = :T"),
-        {{QStringLiteral("T"), table}}, &tr);
-    tr.commit();
-    return {rows.value(0).value(0).toLongLong(), rows.value(0).value(1).toLongLong()};
 }
 
 }  // namespace
@@ -221,7 +207,7 @@ void TestReviewOpen::openingReadsOnlyTheReview() {
     Database& db = m_s->dm().dbRavloData();
     const QStringList tables = {"REVIEW", "PTACARGO", "PTAHM", "PTACLASS", "CTFR", "VIOLDATA"};
     QMap<QString, QPair<qint64, qint64>> before;
-    for (const QString& t : tables) before[t] = readsOf(db, t);
+    for (const QString& t : tables) before[t] = rowReads(db, t);
     QVERIFY(open(QStringLiteral("S44X63ZZ000AA")));
     NAMED(tabs, TThemedPanel, frmMdiReview, "tpTabs");
     for (const char* caption : {"Part B", "Part A"})
@@ -232,7 +218,7 @@ void TestReviewOpen::openingReadsOnlyTheReview() {
             }
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
     for (const QString& t : tables) {
-        const QPair<qint64, qint64> after = readsOf(db, t);
+        const QPair<qint64, qint64> after = rowReads(db, t);
         QVERIFY2(after.first == before[t].first,
                  qPrintable(QStringLiteral("%1: %2 rows read by a walk through the table")
                                 .arg(t)

@@ -16,6 +16,7 @@
 #include "FieldsNet.h"
 #include "Gallery.h"
 #include "ReviewSession.h"
+#include "TestDb.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TwwDBgridEx.h"
 #include "app/data/RavloGlobals.h"
@@ -77,6 +78,7 @@ private slots:
     void accidentCountWarning_data();
     void accidentCountWarning();
     void registerRulesThroughSynchroniser();
+    void rulesReadNoAccidents();
     void postAccidentDeleteTakesOneTest();
     void gallery();
     void fieldsNet();
@@ -565,6 +567,47 @@ void TestAccidentWorksheet::registerRulesThroughSynchroniser() {
     QCOMPARE(column("SELECT ACC_NO_ACCIDENT_REGISTER FROM COMPANY_WKS_DATA WHERE REVKEY = :R",
                     {{"R", kAudit}}),
              QStringList{"T"});
+}
+
+// The rules a close reads cost the same however many accidents the review
+// holds: whether it has any is asked of its first one, once per rule.
+void TestAccidentWorksheet::rulesReadNoAccidents() {
+    db().execute(
+        "update or insert into COMPANY_WKS_DATA (REVKEY, ACC_NO_ACCIDENT_REGISTER) values (:R, "
+        "'T') matching (REVKEY)",
+        {{"R", kRev}});
+    db().commitRetaining();
+    const QString sql =
+        "select VKEY || ':' || WORKSHEETFIELDNAME || ':' || coalesce(WORKSHEETFIELDVALUE, '-') "
+        "from ACCIDENT_VIOLATIONS where REVKEY = :R order by VKEY";
+    // The accidents' rows read for the rules.
+    const auto readRules = [&](QStringList& rules) {
+        const QPair<qint64, qint64> before = rowReads(db(), "ACCIDENTWKS_DATA");
+        rules = column(sql, {{"R", kRev}});
+        const QPair<qint64, qint64> after = rowReads(db(), "ACCIDENTWKS_DATA");
+        return after.first - before.first + after.second - before.second;
+    };
+    QStringList three, more;
+    const qint64 ofThree = readRules(three);
+    for (int key = 100; key < 120; ++key)
+        db().execute("insert into ACCIDENTWKS_DATA (REVKEY, KEY_ACCIDENT) values (:R, :K)",
+                     {{"R", kRev}, {"K", key}});
+    db().commitRetaining();
+    const qint64 ofMore = readRules(more);
+    const QStringList expected{"390. 15(b)               1:REVKEY:" + kRev,
+                               "390. 15(b)(  1)          1:NOT_RECORED_IN_REGISTER:T",
+                               "390. 15(b)(  2)          1:NOT_SENT_TO_STATE:T"};
+    QCOMPARE(three, expected);
+    QCOMPARE(more, expected);
+    QVERIFY2(
+        ofThree <= 4 && ofMore == ofThree,
+        qPrintable(QStringLiteral("%1 reads of 3 accidents, %2 of 23").arg(ofThree).arg(ofMore)));
+    // The register's rule holds only while the answer says there is none;
+    // a review without accidents has no rules.
+    db().execute("update COMPANY_WKS_DATA set ACC_NO_ACCIDENT_REGISTER = 'F' where REVKEY = :R",
+                 {{"R", kRev}});
+    QCOMPARE(column(sql, {{"R", kRev}}).value(0), "390. 15(b)               1:REVKEY:-");
+    QCOMPARE(column(sql, {{"R", kEmpty}}), QStringList{});
 }
 
 void TestAccidentWorksheet::postAccidentDeleteTakesOneTest() {

@@ -26,6 +26,7 @@
 #include "platform/io/ProgramFolder.h"
 #include "review/ReviewHooks.h"
 #include "worksheets/WorksheetRegistration.h"
+#include "worksheets/hours/HoursStore.h"
 #include "worksheets/hours/TDriverHours.h"
 #include "worksheets/hours/THoursGridModel.h"
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
@@ -54,6 +55,8 @@ private slots:
     void driverSwitchSavesAndWarningVetoes();
     void failedSaveKeepsDriverAndWindow();
     void saveHandsEventsOnNowAndThen();
+    void progressShowsOnlyForLongWork_data();
+    void progressShowsOnlyForLongWork();
     void dayPanelFindings();
     void startQuestionsAsk();
     void periodsAskBeforeDropping();
@@ -94,6 +97,7 @@ void tst_HoursWorksheet::init() {
 }
 
 void tst_HoursWorksheet::cleanup() {
+    HoursStore::ProgressAfterMs = 500;
     m_f.tearDown();
 }
 
@@ -326,6 +330,55 @@ void tst_HoursWorksheet::saveHandsEventsOnNowAndThen() {
                  .toDouble(),
              9.0);
     QVERIFY2(passes < m_f.hours().DayCount() / 4, qPrintable(QString::number(passes)));
+}
+
+// The save of a closing worksheet shows its progress window only once it has
+// run a while (half a second) and is not nearly done: a quick one shows
+// none; one that runs long shows it. A save in the open worksheet shows it
+// as it starts.
+void tst_HoursWorksheet::progressShowsOnlyForLongWork_data() {
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<qint64>("afterMs");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("a quick close") << true << qint64(500) << false;
+    QTest::newRow("a close that runs long") << true << qint64(0) << true;
+    QTest::newRow("a save in the open worksheet") << false << qint64(500) << true;
+}
+
+void tst_HoursWorksheet::progressShowsOnlyForLongWork() {
+    QFETCH(bool, closing);
+    QFETCH(qint64, afterMs);
+    QFETCH(bool, shown);
+    open();
+    NAMED(acHours, QAction, m_ws, "acHours");
+    NAMED(grid, QTableView, m_ws, "sgHours");
+    chooseDriver("ADAMS, LEE");
+    acHours->trigger();
+    typeDuty(grid, rowOf(2026, 3, 2), "9");
+    HoursStore::ProgressAfterMs = afterMs;
+    // Each progress window shown, by caption.
+    struct Shown : QObject {
+        QStringList captions;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && o->objectName() == QLatin1String("frmProgress"))
+                captions << static_cast<QWidget*>(o)->windowTitle();
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    m_answers = {QMessageBox::No, QMessageBox::No};
+    if (closing) {
+        m_ws->close();
+        QVERIFY(!m_ws || !m_ws->isVisible());
+    } else {
+        QVERIFY(m_ws->SaveAll());
+    }
+    qApp->removeEventFilter(&watch);
+    QCOMPARE(stored("SELECT ONDUTY FROM HRSDAILY WHERE REVKEY = :R AND DRKEY = '00001' AND "
+                    "CKDAY = '2026-03-02'")
+                 .toDouble(),
+             9.0);
+    QCOMPARE(watch.captions, shown ? QStringList({"Saving Driver Data"}) : QStringList());
 }
 
 void tst_HoursWorksheet::failedSaveKeepsDriverAndWindow() {
