@@ -334,7 +334,8 @@ QStringList groupedCounts(const QString& name, Database& db) {
                                "d.VKEY")};
     if (name == QLatin1String("hours")) {
         // Every counter of the rules, with the sums and rows above 0 that
-        // are stored: one statement over the review's drivers.
+        // are stored: one statement over the review's drivers. A driver is
+        // one DRDATA row of the review, so drivers are counted as rows.
         QStringList expressions;
         for (const QVariantList& r :
              db.rows(QStringLiteral("select distinct WORKSHEETFIELDNAME from HOS_VIOLATIONS"))) {
@@ -347,14 +348,8 @@ QStringList groupedCounts(const QString& name, Database& db) {
                         << QStringLiteral("count(case when %1 > 0 then 1 end)").arg(v)
                         << QStringLiteral("sum(%1)").arg(c)
                         << QStringLiteral("count(case when %1 > 0 then 1 end)").arg(c)
-                        << QStringLiteral(
-                               "count(distinct case when %1 > 0 and HRS = 'T' then "
-                               "DRKEY end)")
-                               .arg(v)
-                        << QStringLiteral(
-                               "count(distinct case when %1 > 0 and HRS = 'T' then "
-                               "DRKEY end)")
-                               .arg(c)
+                        << QStringLiteral("count(case when %1 > 0 and HRS = 'T' then 1 end)").arg(v)
+                        << QStringLiteral("count(case when %1 > 0 and HRS = 'T' then 1 end)").arg(c)
                         << QStringLiteral("sum(case when HRS = 'T' then %1 end)").arg(v);
         }
         return {QStringLiteral("select %1 from DRDATA where REVKEY = :R")
