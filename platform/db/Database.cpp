@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringEncoder>
@@ -1662,6 +1663,10 @@ struct Statement::Impl {
     // The input message, kept between executes.
     InputMessage in;
     unsigned inCount = 0;
+    // The index of each parameter name as parsed (upper-case): a statement
+    // bound with dozens of named values finds each at once, not by comparing
+    // it with every name before it.
+    QHash<QString, int> paramAt;
 
     void freeCursor() {
         endOrRelease(cursor, [](IResultSet* c, ThrowStatusWrapper* st) { c->close(st); });
@@ -1739,6 +1744,7 @@ Statement::Statement(Database& db, const QString& sql, Transaction* tr, Parsing 
         }
         m_slotOf.append(int(at));
     }
+    for (qsizetype i = 0; i < m_paramNames.size(); ++i) d->paramAt.insert(m_paramNames[i], int(i));
     m_bound.resize(m_paramNames.size());
     Transaction& t = m_tr ? *m_tr : db.defaultTransaction();
     try {
@@ -1785,7 +1791,11 @@ void Statement::release() {
 }
 
 int Statement::paramIndex(QStringView name) const {
-    // Parameter names are upper-cased when parsed; the caller's may be in any case.
+    // Parameter names are upper-cased when parsed; callers mostly give them so.
+    if (const auto it = d->paramAt.constFind(QString::fromRawData(name.data(), name.size()));
+        it != d->paramAt.cend())
+        return *it;
+    // The caller's may be in any case.
     for (int i = 0; i < m_paramNames.size(); ++i)
         if (QStringView(m_paramNames[i]).compare(name, Qt::CaseInsensitive) == 0)
             return i;
