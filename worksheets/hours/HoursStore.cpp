@@ -779,24 +779,31 @@ void HoursStore::writeDriverRow(const TDriverHours& hours) {
                      int(hours.Checked[size_t(c.checkedValueState)]));
         }
     }
-    QStringList columns, sets, values, differs;
-    for (auto it = p.cbegin(); it != p.cend(); ++it) {
-        columns << it.key();
-        values << QLatin1Char(':') + it.key();
-        if (it.key() != QLatin1String("REVKEY") && it.key() != QLatin1String("DRKEY")) {
-            sets << it.key() + QStringLiteral(" = :") + it.key();
-            differs << it.key() + QStringLiteral(" IS DISTINCT FROM :") + it.key();
+    // Every driver's row has the same columns (the fixed table of counters):
+    // the texts of its update and insert are built once.
+    struct Statements {
+        QString update, insert;
+    };
+    static const Statements sql = [&p] {
+        QStringList columns, sets, values, differs;
+        for (auto it = p.cbegin(); it != p.cend(); ++it) {
+            columns << it.key();
+            values << QLatin1Char(':') + it.key();
+            if (it.key() != QLatin1String("REVKEY") && it.key() != QLatin1String("DRKEY")) {
+                sets << it.key() + QStringLiteral(" = :") + it.key();
+                differs << it.key() + QStringLiteral(" IS DISTINCT FROM :") + it.key();
+            }
         }
-    }
+        return Statements{QStringLiteral("UPDATE DRDATA SET %1 WHERE %2 AND (%3)")
+                              .arg(sets.join(", "), kDriverWhere, differs.join(" OR ")),
+                          QStringLiteral("INSERT INTO DRDATA (%1) VALUES (%2)")
+                              .arg(columns.join(", "), values.join(", "))};
+    }();
     // A row that already holds these values is left alone (every page a save
     // changes costs a synchronous write); one statement both decides and
     // writes. Nothing updated: the row is as written, or there is none.
-    const qint64 n = m_db.execute(QStringLiteral("UPDATE DRDATA SET %1 WHERE %2 AND (%3)")
-                                      .arg(sets.join(", "), kDriverWhere, differs.join(" OR ")),
-                                  p);
+    const qint64 n = m_db.execute(sql.update, p);
     if (n == 0 && !m_db.exists(QStringLiteral("SELECT 1 FROM DRDATA WHERE %1").arg(kDriverWhere),
                                keys(hours.RevKey, hours.DrKey)))
-        m_db.execute(QStringLiteral("INSERT INTO DRDATA (%1) VALUES (%2)")
-                         .arg(columns.join(", "), values.join(", ")),
-                     p);
+        m_db.execute(sql.insert, p);
 }

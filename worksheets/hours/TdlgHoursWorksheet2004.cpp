@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -309,12 +310,18 @@ QStringList TdlgHoursWorksheet2004::counterExpressions(const HosRuleColumns& col
     // A driver has one DRDATA row in a review (its key is REVKEY and
     // DRKEY): counting the rows counts the drivers, without the sort a
     // count of distinct keys costs for each counter.
+    // A close asks for them several times for each rule: each counter's
+    // texts are built once.
+    static QHash<QString, QStringList> built;
+    const QString key = columns.suffix + u'|' + columns.checkedColumn;
+    if (const auto it = built.constFind(key); it != built.cend())
+        return *it;
     const QString v = QStringLiteral("V") + columns.suffix;
-    return {QStringLiteral("sum(%1)").arg(v),
-            QStringLiteral("count(case when %1 > 0 and HRS = 'T' then 1 end)").arg(v),
-            QStringLiteral("count(case when %1 > 0 and HRS = 'T' then 1 end)")
-                .arg(columns.checkedColumn),
-            QStringLiteral("sum(case when HRS = 'T' then %1 end)").arg(v)};
+    return built[key] = {QStringLiteral("sum(%1)").arg(v),
+                         QStringLiteral("count(case when %1 > 0 and HRS = 'T' then 1 end)").arg(v),
+                         QStringLiteral("count(case when %1 > 0 and HRS = 'T' then 1 end)")
+                             .arg(columns.checkedColumn),
+                         QStringLiteral("sum(case when HRS = 'T' then %1 end)").arg(v)};
 }
 
 QStringList TdlgHoursWorksheet2004::CountTableExpressions(const QString& table) {
