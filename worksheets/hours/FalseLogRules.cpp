@@ -1,5 +1,6 @@
 #include "worksheets/hours/FalseLogRules.h"
 
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
 
@@ -337,7 +338,9 @@ QString FalseInfoText(int checked, int critical, int nominal) {
 
 // ---- Hours synchronisation
 
-std::optional<HosRuleColumns> HosColumnsOf(const QString& fieldName) {
+namespace {
+
+std::optional<HosRuleColumns> lookUpHosColumns(const QString& fieldName) {
     const QString name = fieldName.trimmed().toUpper();
     HosRuleColumns c;
     if (name == QLatin1String("CFLNF")) {
@@ -358,6 +361,17 @@ std::optional<HosRuleColumns> HosColumnsOf(const QString& fieldName) {
     if (!checkedKnown || !discoveredKnown || name.size() < 4)
         return std::nullopt;
     return c;
+}
+
+}  // namespace
+
+std::optional<HosRuleColumns> HosColumnsOf(const QString& fieldName) {
+    // A close asks for each rule's columns several times: each name is
+    // looked up in the table of counters once.
+    static QHash<QString, std::optional<HosRuleColumns>> known;
+    if (const auto it = known.constFind(fieldName); it != known.cend())
+        return *it;
+    return known[fieldName] = lookUpHosColumns(fieldName);
 }
 
 }  // namespace falselogs

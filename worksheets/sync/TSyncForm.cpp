@@ -27,11 +27,6 @@ namespace {
 const QString kWorksheetTemplates =
     QStringLiteral("select * from ViolationTemplates\nwhere WorkSheet = :WorkSheet");
 
-QString text(const Dataset& ds, const char* field) {
-    const Field* f = ds.findField(QLatin1String(field));
-    return f ? f->asString() : QString();
-}
-
 // The integer text of a count's value: "0" for null or a non-number.
 QString integerText(const QVariant& v) {
     if (v.isNull())
@@ -130,16 +125,27 @@ void TSyncForm::LoadSyncObjects() {
     Dataset& q = *m_ruleQuery;
     if (!q.isActive())
         q.open();
+    // Each column is found once; its field gives every row's value.
+    const auto column = [&q](const char* name) { return q.findField(QLatin1String(name)); };
+    const Field* vKey = column("VKEY");
+    const Field* worksheetTable = column("WORKSHEETTABLE");
+    const Field* worksheetFieldName = column("WORKSHEETFIELDNAME");
+    const Field* worksheetFieldValue = column("WORKSHEETFIELDVALUE");
+    const Field* vKeyInWorksheet = column("VKEYINWORKSHEET");
+    const Field* countTableName = column("COUNTTABLENAME");
+    const Field* countViolDscFld = column("COUNTVIOLDSCFLD");
+    const Field* countViolChkFld = column("COUNTVIOLCHKFLD");
+    const auto valueOf = [](const Field* f) { return f ? f->asString() : QString(); };
     for (q.first(); !q.eof(); q.next()) {
         auto rule = std::make_unique<TSyncObject>();
-        rule->VKey = text(q, "VKEY");
-        rule->WorksheetTable = text(q, "WORKSHEETTABLE");
-        rule->WorksheetFieldName = text(q, "WORKSHEETFIELDNAME");
-        rule->WorksheetFieldValue = text(q, "WORKSHEETFIELDVALUE");
-        rule->VKeyInWorksheet = text(q, "VKEYINWORKSHEET") == QLatin1String("T");
-        rule->CountTableName = text(q, "COUNTTABLENAME");
-        rule->CountViolDscFld = text(q, "COUNTVIOLDSCFLD");
-        rule->CountViolChkFld = text(q, "COUNTVIOLCHKFLD");
+        rule->VKey = valueOf(vKey);
+        rule->WorksheetTable = valueOf(worksheetTable);
+        rule->WorksheetFieldName = valueOf(worksheetFieldName);
+        rule->WorksheetFieldValue = valueOf(worksheetFieldValue);
+        rule->VKeyInWorksheet = valueOf(vKeyInWorksheet) == QLatin1String("T");
+        rule->CountTableName = valueOf(countTableName);
+        rule->CountViolDscFld = valueOf(countViolDscFld);
+        rule->CountViolChkFld = valueOf(countViolChkFld);
         rule->RevKey = CurrentRevKey;
         // A rule without a violation key produces no violation: it decides
         // nothing, marks nothing and is not offered for confirmation.
