@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QStyleOptionHeader>
 #include <QTextLayout>
@@ -16,6 +17,7 @@
 #include <typeinfo>
 
 #include "platform/ui/FieldLink.h"
+#include "platform/ui/IconKeepingStyle.h"
 #include "platform/ui/ViewFocusMark.h"
 #include "platform/ui/WholeTextTips.h"
 
@@ -133,6 +135,103 @@ void PlainSizedDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     paintItem(painter, opt);
 }
 
+namespace {
+// Whether a style draws a view's item as the common style does, asking the
+// style itself only for the item's panel and margins: the styles built on
+// the common style's item drawing, bare or inside the program's own
+// icon-keeping proxy. Any other proxy, a style sheet or a platform's own
+// item drawing may draw an item its own way.
+bool drawsItemsAsCommonStyle(const QStyle* style) {
+    if (const auto* keeping = qobject_cast<const IconKeepingStyle*>(style))
+        style = keeping->baseStyle();
+    if (!style || qobject_cast<const QProxyStyle*>(style))
+        return false;
+    const char* name = style->metaObject()->className();
+    return qstrcmp(name, "QFusionStyle") == 0 || qstrcmp(name, "QCommonStyle") == 0;
+}
+
+// Paints a cell of one plain line of text as the style would, without the
+// style laying the text out again for each part of the item; false (nothing
+// painted) where the cell or the style is not such.
+bool paintPlainText(QPainter* painter, const QStyleOptionViewItem& opt, const QStyle* style) {
+    // One line of text in the whole cell, nothing beside it, no focus frame
+    // or edit frame, where the style's own steps are known: anything else is
+    // left to the style.
+    if (opt.features &
+        (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator))
+        return false;
+    if (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+        return false;
+    if (!opt.showDecorationSelected || (opt.decorationPosition != QStyleOptionViewItem::Left &&
+                                        opt.decorationPosition != QStyleOptionViewItem::Right))
+        return false;
+    for (const QChar c : opt.text)
+        if (c == QChar::LineSeparator || c == QLatin1Char('\n') || c.unicode() == 0x9c)
+            return false;
+    if (!drawsItemsAsCommonStyle(style))
+        return false;
+    const QWidget* widget = opt.widget;
+    // The text is laid out once, as the style lays it out to find whether
+    // it is cut and where its line stands, and drawn from that layout when
+    // it fits; the style would lay it out again for each part of the item.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    QTextOption textOption;
+    const bool wraps = opt.features & QStyleOptionViewItem::WrapText;
+    textOption.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    QTextLayout layout(opt.text, opt.font);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return false;
+    }
+    line.setLineWidth(textRect.width());
+    line.setPosition(QPointF(0, 0));
+    const bool more = layout.createLine().isValid();
+    layout.endLayout();
+    // A text that wraps to more lines than one, or would where it may wrap,
+    // is cut short line by line; a line taller than the cell is placed
+    // over lines above: the style's.
+    const bool cut = line.naturalTextWidth() > textRect.width();
+    if (more || (cut && wraps) || line.height() > textRect.height())
+        return false;
+    const QRect layoutRect = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                                 layout.boundingRect().size().toSize(), textRect);
+    const QPointF at(textRect.x(), layoutRect.top());
+
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    QPalette::ColorGroup cg =
+        opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        cg = QPalette::Inactive;
+    painter->setPen(opt.palette.color(
+        cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    if (cut) {
+        QTextLayout shortened(
+            QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, textRect.width()),
+            opt.font);
+        shortened.setTextOption(textOption);
+        shortened.beginLayout();
+        for (QTextLine l = shortened.createLine(); l.isValid(); l = shortened.createLine()) {
+            l.setLineWidth(textRect.width());
+            l.setPosition(QPointF(0, 0));
+        }
+        shortened.endLayout();
+        shortened.draw(painter, at);
+    } else {
+        layout.draw(painter, at);
+    }
+    painter->restore();
+    return true;
+}
+}  // namespace
+
 void PlainSizedDelegate::paintItem(QPainter* painter, const QStyleOptionViewItem& opt) const {
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
@@ -146,7 +245,8 @@ void PlainSizedDelegate::paintItem(QPainter* painter, const QStyleOptionViewItem
         !(opt.state & (QStyle::State_Selected | QStyle::State_HasFocus)) &&
         opt.backgroundBrush.style() == Qt::NoBrush && !style->inherits("QStyleSheetStyle");
     if (!blank) {
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        if (!paintPlainText(painter, opt, style))
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         return;
     }
     painter->save();

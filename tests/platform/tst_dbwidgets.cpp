@@ -55,6 +55,8 @@ private slots:
     void gridEditsReachDatabase();
     void gridShowsCutTextsAsCut();
     void gridPaintsBlankCellsAsTheStyle();
+    void gridPaintsTextCellsAsTheStyle_data();
+    void gridPaintsTextCellsAsTheStyle();
     void cutTextsShowWholeOnHover_data();
     void cutTextsShowWholeOnHover();
     void widgetsFollowCurrentRow_data();
@@ -498,6 +500,89 @@ void TestDbWidgets::gridPaintsBlankCellsAsTheStyle() {
     }
     QApplication::processEvents();
     same();
+}
+
+// A grid paints its cells of one line of text (left-aligned texts and
+// right-aligned numbers, whole or cut short with a mark) exactly as the
+// style paints them, in every state a cell is seen in.
+void TestDbWidgets::gridPaintsTextCellsAsTheStyle_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("scrolled");  // sideways, pixels
+    QTest::addColumn<bool>("alternate");
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<bool>("focus");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<bool>("wordWrap");
+    QTest::newRow("whole") << 520 << 0 << false << true << false << true << false << true;
+    QTest::newRow("cut short, alternating")
+        << 260 << 0 << true << true << false << true << false << true;
+    QTest::newRow("cut short on one line")
+        << 260 << 0 << false << true << false << true << false << false;
+    QTest::newRow("scrolled, no grid lines")
+        << 230 << 35 << false << false << false << true << false << false;
+    QTest::newRow("focus in the grid")
+        << 300 << 0 << false << true << true << true << false << false;
+    QTest::newRow("disabled") << 300 << 0 << true << true << false << false << false << true;
+    QTest::newRow("right to left") << 300 << 0 << false << true << false << true << true << false;
+}
+
+void TestDbWidgets::gridPaintsTextCellsAsTheStyle() {
+    QFETCH(int, width);
+    QFETCH(int, scrolled);
+    QFETCH(bool, alternate);
+    QFETCH(bool, grid);
+    QFETCH(bool, focus);
+    QFETCH(bool, enabled);
+    QFETCH(bool, rightToLeft);
+    QFETCH(bool, wordWrap);
+    MemTable t;
+    t.addField("NAME", ColumnType::Text, 40);
+    t.addField("CITY", ColumnType::Text, 20);
+    t.addField("QTY", ColumnType::Integer);
+    t.addField("AMOUNT", ColumnType::Float);
+    t.open();
+    const QStringList names{"ABERNATHY, JOSEPHINE Q", "LI", "O'BRIEN-MACALLISTER, W", "Åsa Ødegård",
+                            "Ivy WWW iii 123"};
+    for (int i = 0; i < 20; ++i)
+        t.appendRecord(
+            {names[i % names.size()], i % 2 ? "Tacoma" : "Walla Walla", i * 12345, i * 10.25});
+    t.first();
+    DataSource ds(&t);
+    const QList<DbGridColumn> columns{{"NAME", "Name", 110},
+                                      {"CITY", "City", 60},
+                                      {"QTY", "Quantity", 45},
+                                      {"AMOUNT", "Amount", 50}};
+    DbGrid ours, styled;
+    styled.setItemDelegate(new QStyledItemDelegate(&styled));
+    for (DbGrid* g : {&ours, &styled}) {
+        g->setDataSource(&ds);
+        g->setColumns(columns);
+        g->setAlternatingRowColors(alternate);
+        g->setWordWrap(wordWrap);
+        g->setShowGrid(grid);
+        g->setEnabled(enabled);
+        g->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        g->resize(width, 260);
+        g->show();
+        g->selectRow(3);
+        g->setCurrentIndex(g->model()->index(3, 1));
+    }
+    QApplication::processEvents();
+    // Each grid in turn has the focus in the active window when grabbed.
+    QList<QImage> shots;
+    for (DbGrid* g : {&ours, &styled}) {
+        g->horizontalScrollBar()->setValue(scrolled);
+        g->verticalScrollBar()->setValue(2);
+        if (focus) {
+            g->activateWindow();
+            g->setFocus(Qt::TabFocusReason);
+            QVERIFY(QTest::qWaitForWindowActive(g));
+        }
+        QApplication::processEvents();
+        shots << g->grab().toImage();
+    }
+    QCOMPARE(shots[0], shots[1]);
 }
 
 namespace {
