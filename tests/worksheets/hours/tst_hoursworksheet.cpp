@@ -85,6 +85,22 @@ private:
         QTRY_VERIFY(!editor || !editor->isVisible());
     }
     QVariant stored(const QString& sql) { return m_f.stored(sql); }
+    // Opens the worksheet on ADAMS, LEE's hours and types 9 into the Duty
+    // cell of 2 March 2026, the day storedDayTyped() reads back.
+    void openWithADayTyped() {
+        open();
+        NAMED(acHours, QAction, m_ws, "acHours");
+        NAMED(grid, QTableView, m_ws, "sgHours");
+        chooseDriver("ADAMS, LEE");
+        acHours->trigger();
+        typeDuty(grid, rowOf(2026, 3, 2), "9");
+    }
+    double storedDayTyped() {
+        return stored(
+                   "SELECT ONDUTY FROM HRSDAILY WHERE REVKEY = :R AND DRKEY = '00001' AND "
+                   "CKDAY = '2026-03-02'")
+            .toDouble();
+    }
 
     HoursWorksheetFixture m_f;
     QPointer<TdlgHoursWorksheet2004>& m_ws = m_f.ws;
@@ -309,12 +325,9 @@ void tst_HoursWorksheet::driverSwitchSavesAndWarningVetoes() {
 // hands the pending events to the platform only now and then, not at each
 // step (a pass of the event loop for each day cost more than the save).
 void tst_HoursWorksheet::saveHandsEventsOnNowAndThen() {
-    open();
-    NAMED(acHours, QAction, m_ws, "acHours");
-    NAMED(grid, QTableView, m_ws, "sgHours");
-    chooseDriver("ADAMS, LEE");
-    acHours->trigger();
-    typeDuty(grid, rowOf(2026, 3, 2), "9");
+    openWithADayTyped();
+    if (QTest::currentTestFailed())
+        return;
     // The passes of the event loop: the dispatcher wakes for each.
     int passes = 0;
     const QMetaObject::Connection counting =
@@ -325,10 +338,7 @@ void tst_HoursWorksheet::saveHandsEventsOnNowAndThen() {
     for (int i = 0; i < m_f.hours().DayCount(); ++i) m_f.hours().DayAt(i)->InReview = true;
     QVERIFY(m_ws->SaveAll());
     disconnect(counting);
-    QCOMPARE(stored("SELECT ONDUTY FROM HRSDAILY WHERE REVKEY = :R AND DRKEY = '00001' AND "
-                    "CKDAY = '2026-03-02'")
-                 .toDouble(),
-             9.0);
+    QCOMPARE(storedDayTyped(), 9.0);
     QVERIFY2(passes < m_f.hours().DayCount() / 4, qPrintable(QString::number(passes)));
 }
 
@@ -349,12 +359,9 @@ void tst_HoursWorksheet::progressShowsOnlyForLongWork() {
     QFETCH(bool, closing);
     QFETCH(qint64, afterMs);
     QFETCH(bool, shown);
-    open();
-    NAMED(acHours, QAction, m_ws, "acHours");
-    NAMED(grid, QTableView, m_ws, "sgHours");
-    chooseDriver("ADAMS, LEE");
-    acHours->trigger();
-    typeDuty(grid, rowOf(2026, 3, 2), "9");
+    openWithADayTyped();
+    if (QTest::currentTestFailed())
+        return;
     HoursStore::ProgressAfterMs = afterMs;
     // Each progress window shown, by caption.
     struct Shown : QObject {
@@ -374,10 +381,7 @@ void tst_HoursWorksheet::progressShowsOnlyForLongWork() {
         QVERIFY(m_ws->SaveAll());
     }
     qApp->removeEventFilter(&watch);
-    QCOMPARE(stored("SELECT ONDUTY FROM HRSDAILY WHERE REVKEY = :R AND DRKEY = '00001' AND "
-                    "CKDAY = '2026-03-02'")
-                 .toDouble(),
-             9.0);
+    QCOMPARE(storedDayTyped(), 9.0);
     QCOMPARE(watch.captions, shown ? QStringList({"Saving Driver Data"}) : QStringList());
 }
 
