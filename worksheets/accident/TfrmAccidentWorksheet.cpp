@@ -241,11 +241,8 @@ void TfrmAccidentWorksheet::acAccidentReportExecute() {
 // --- Closing -----------------------------------------------------------------------
 
 void TfrmAccidentWorksheet::WorksheetClosing() {
-    // 1. The header values; the review keeps one row of them. Written while
-    // the window is whole: a write refused leaves it open as it was.
-    if (!m_revKey.isEmpty() && m_built)
-        writeHeader();
-    // 2. The lists and the note go.
+    // The lists and the note go, each saving its own rows; the header is
+    // written after them, with the violations (WriteWithViolations).
     AccidentDriversOnly = false;
     tbNotes->close();
     if (frmNotes)
@@ -254,21 +251,27 @@ void TfrmAccidentWorksheet::WorksheetClosing() {
          {brwAccidents, brwACCWorksheetDrivers, brwPostAccident, brwDrugDriverList})
         if (list)
             list->close();
-    if (m_revKey.isEmpty() || !m_built)
-        return;
-    // 3. The rules as they stand now. The note was saved and closed with the
-    // lists; nothing else of the window is left to post.
+}
+
+void TfrmAccidentWorksheet::WriteWithViolations() {
+    // The review keeps one row of header values; the no-register rule reads
+    // it, so the rules are reinstalled after it. The note was saved and
+    // closed with the lists; nothing else of the window is left to post.
+    storeHeader();
     ReloadRuleQuery(qySynchRules, m_revKey);
 }
 
-void TfrmAccidentWorksheet::writeHeader() {
-    Database& db = database();
+void TfrmAccidentWorksheet::storeHeader() {
     CompanyWksData::Write(
-        db, m_revKey,
+        database(), m_revKey,
         {{kHeaderChecked, CompanyWksData::CheckedNumber(edNumAccidentsChecked->text())},
          {kHeaderNoRegister,
           cbNoRegister->isChecked() ? QStringLiteral("T") : QStringLiteral("F")}});
-    db.commitRetaining();
+}
+
+void TfrmAccidentWorksheet::writeHeader() {
+    storeHeader();
+    database().commitRetaining();
     TypingWritten(this);
 }
 

@@ -42,6 +42,9 @@ public:
 
 protected:
     void WorksheetClosing() override;
+    // The header values, which the rules read, committed with the violations.
+    bool WritesWithViolations() const override { return m_built && !m_revKey.isEmpty(); }
+    void WriteWithViolations() override;
     // The synchroniser's close, then the review's accident count compared
     // with the register.
     void closeEvent(QCloseEvent* event) override;
@@ -76,7 +79,9 @@ private:
     void buildWindow();
     void updateReportCommand();
     void compareAccidentCounts();
-    // Writes the header values (the number checked, no register) and commits.
+    // Writes the header values (the number checked, no register); writeHeader
+    // commits them too.
+    void storeHeader();
     void writeHeader();
 
     QString m_revKey;

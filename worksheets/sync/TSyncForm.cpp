@@ -321,7 +321,9 @@ void TSyncForm::SyncViolations() {
         applied = true;
     }
     reopenViolData();
-    if (applied)
+    if (applied && m_oneCommit)
+        *m_oneCommit = true;
+    else if (applied)
         emit ReviewHooks::notifier()->violationsSynchronised(CurrentRevKey);
 }
 
@@ -388,7 +390,8 @@ void TSyncForm::ApplyActions() {
                                         "synchronisation was undone.\n%1")
                              .arg(re ? re->message() : QString::fromUtf8(e.what())));
     }
-    m_db->commitRetaining();
+    if (!m_oneCommit)
+        m_db->commitRetaining();
 }
 
 QString TSyncForm::WriteBlock::input(const QString& column, const QVariant& value) {
@@ -1328,9 +1331,70 @@ void TSyncForm::closeEvent(QCloseEvent* event) {
             return fail(again);
         }
     }
-    if (SyncEnabled)
+    if (WritesWithViolations()) {
+        if (!writeWithViolations(typed)) {
+            event->ignore();
+            return;
+        }
+    } else if (SyncEnabled) {
         SyncShowingErrors();
+    }
     TbaseMdiChildForm::closeEvent(event);
+}
+
+bool TSyncForm::writeWithViolations(bool typed) {
+    bool syncing = false;
+    const auto unit = [&] {
+        m_oneCommit = false;
+        const auto done = qScopeGuard([this] { m_oneCommit.reset(); });
+        syncing = false;
+        // One commit for both: a forced write waits for the disk once, and
+        // the review never holds the worksheet's values without the
+        // violations they give, nor the reverse.
+        m_db->inSavepoint(QStringLiteral("CLOSE_WRITE"), [&] {
+            WriteWithViolations();
+            syncing = true;
+            if (SyncEnabled)
+                SyncViolations();
+        });
+        syncing = false;
+        m_db->commitRetaining();
+        return *m_oneCommit;
+    };
+    const auto fail = [&](const std::exception& e) {
+        const auto* re = dynamic_cast<const RavloError*>(&e);
+        const QString cause = re ? re->message() : QString::fromUtf8(e.what());
+        if (ShowError)
+            ShowError(syncing ? QStringLiteral("The review's violations were not synchronised "
+                                               "with the worksheet; they are as they were, and "
+                                               "so is what the worksheet writes as it closes: it "
+                                               "stays open with what was typed.\n\n%1")
+                                    .arg(cause)
+                              : cause);
+        return false;
+    };
+    bool applied = false;
+    try {
+        applied = unit();
+    } catch (const std::exception& e) {
+        // A lost connection is told once, as for the worksheet's own close:
+        // with typing of its own the window stays, and the typing is written
+        // when the database answers; without, it closes (it loses nothing).
+        const LossAnswer loss = AnswerConnectionLoss(&e);
+        if (loss == LossAnswer::NotLost)
+            return fail(e);
+        if (loss == LossAnswer::StillLost)
+            return !typed;
+        try {
+            applied = unit();
+        } catch (const std::exception& again) {
+            return fail(again);
+        }
+    }
+    TypingWritten(this);
+    if (applied)
+        emit ReviewHooks::notifier()->violationsSynchronised(CurrentRevKey);
+    return true;
 }
 
 void TSyncForm::FormActivate() {

@@ -29,7 +29,8 @@ using TSyncObjectList = std::vector<std::unique_ptr<TSyncObject>>;
 //    of the worksheet's own (REVKEY set, opened) yielding the rule columns;
 //  - override WorksheetClosing() to save the worksheet's data and reinstall
 //    the rule query (ReloadRuleQuery) so the stored counts are those of the
-//    moment of closing; do not override closeEvent;
+//    moment of closing (or, for values the rules read that are to commit
+//    with the violations, WritesWithViolations); do not override closeEvent;
 //  - a worksheet with counting rules of its own overrides ComputeNewCounts
 //    (and WorksheetHasViolation when its findings live elsewhere); deciding,
 //    confirming and writing stay here.
@@ -95,6 +96,15 @@ protected:
     // Runs first when the window closes: save the worksheet and reinstall its
     // rules here. An exception keeps the window open and is shown.
     virtual void WorksheetClosing() {}
+    // A worksheet whose close writes values of its own that its rules read
+    // (the numbers of its header) says so: once WorksheetClosing has run,
+    // WriteWithViolations writes them (and reinstalls the rules after them),
+    // and they are committed with the violations in one commit. When either
+    // write is refused both are undone, the window stays open with what was
+    // typed and the refusal is shown; a lost connection is answered as in
+    // WorksheetClosing.
+    virtual bool WritesWithViolations() const { return false; }
+    virtual void WriteWithViolations() {}
     // The table whose column a rule's WorksheetFieldName names (checked when
     // the rules load); empty when the worksheet checks the name itself.
     virtual QString FieldNameTable(const TSyncObject& rule) const { return rule.WorksheetTable; }
@@ -111,8 +121,10 @@ protected:
     virtual bool HasFurtherActions() { return false; }
     virtual void WriteFurtherActions() {}
     virtual bool WritesFurtherActions() const { return false; }
-    // Writes every rule's action as one unit and commits-retaining; on a
-    // failure everything is rolled back and the error says so.
+    // Writes every rule's action as one unit and commits-retaining (with the
+    // worksheet's own values, at the close's one commit, when it writes them
+    // with the violations); on a failure everything is rolled back and the
+    // error says so.
     void ApplyActions();
     // Closes query, sets its REVKEY, reopens it and installs it.
     void ReloadRuleQuery(Query* query, const QString& revKey);
@@ -136,6 +148,11 @@ protected:
 
 private:
     void readStoredCounts();
+    // The worksheet's own values and the violations written under one
+    // savepoint and committed once (WritesWithViolations); false when the
+    // window stays open (the user was told why). typed: whether the window
+    // held typing of its own as the close began.
+    bool writeWithViolations(bool typed);
     // The counts the rule's VIOLDATA row holds now; empty unless exactly one
     // row has the key. Read with the review's other rows while a
     // synchronisation decides.
@@ -283,6 +300,10 @@ private:
     };
     std::optional<Pass> m_pass;
     std::optional<qint64> m_accidentsCounted;
+    // While the worksheet's own values and the violations are written as one
+    // unit: ApplyActions leaves the commit to the unit, and whether it wrote
+    // (the violations are announced once the unit has committed).
+    std::optional<bool> m_oneCommit;
     // The reviews whose Part B the actions being written marked incomplete.
     std::optional<QSet<QString>> m_marked;
     // The rules' writes while the actions are gathered.

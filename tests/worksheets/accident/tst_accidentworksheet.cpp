@@ -78,6 +78,9 @@ private slots:
     void accidentCountWarning_data();
     void accidentCountWarning();
     void registerRulesThroughSynchroniser();
+    void headerCommittedWithViolations();
+    void refusedCloseWritesNothingAndClosesLater_data();
+    void refusedCloseWritesNothingAndClosesLater();
     void rulesReadNoAccidents();
     void postAccidentDeleteTakesOneTest();
     void gallery();
@@ -567,6 +570,92 @@ void TestAccidentWorksheet::registerRulesThroughSynchroniser() {
     QCOMPARE(column("SELECT ACC_NO_ACCIDENT_REGISTER FROM COMPANY_WKS_DATA WHERE REVKEY = :R",
                     {{"R", kAudit}}),
              QStringList{"T"});
+}
+
+// The header and the violations it gives are written by one transaction:
+// the close waits for the disk once, and the review never holds the one
+// without the other.
+void TestAccidentWorksheet::headerCommittedWithViolations() {
+    open(kRev, true);
+    {
+        NAMED(noRegister, QCheckBox, m_ws, "cbNoRegister");
+        Controls::check(noRegister, true);
+        QVERIFY(m_ws->close());
+    }
+    const Params p{{"R", kRev}};
+    const QString header =
+        db().value("SELECT RDB$RECORD_VERSION FROM COMPANY_WKS_DATA WHERE REVKEY = :R", p)
+            .toString();
+    QVERIFY(!header.isEmpty());
+    QCOMPARE(column("SELECT DISTINCT RDB$RECORD_VERSION FROM VIOLDATA WHERE REVKEY = :R", p),
+             QStringList{header});
+}
+
+// A close whose header or violations are refused writes neither: the window
+// stays open with what was typed and says why, the review holds what it held
+// (seen from another attachment: nothing was committed), and the next close
+// writes both.
+void TestAccidentWorksheet::refusedCloseWritesNothingAndClosesLater_data() {
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("header refused")
+        << "T_REFUSE for COMPANY_WKS_DATA before insert or update as begin if "
+           "(new.ACC_NO_ACCIDENT_REGISTER = 'T') then exception E_REFUSE; end"
+        << "";
+    QTest::newRow("violations refused")
+        << "T_REFUSE for VIOLDATA before insert or update or delete as begin exception E_REFUSE; "
+           "end"
+        << "The review's violations were not synchronised with the worksheet";
+}
+
+void TestAccidentWorksheet::refusedCloseWritesNothingAndClosesLater() {
+    QFETCH(QString, trigger);
+    QFETCH(QString, told);
+    db().executeRaw("create exception E_REFUSE 'Refused for the test.'");
+    db().commitRetaining();
+    db().executeRaw("create trigger " + trigger);
+    db().commitRetaining();
+    const Params p{{"R", kRev}};
+    const QString headerSql =
+        "SELECT ACC_ACCIDENT_CHKD || ':' || ACC_NO_ACCIDENT_REGISTER FROM COMPANY_WKS_DATA WHERE "
+        "REVKEY = :R";
+    const QString violationsSql =
+        "SELECT VKEY || ':' || VIOLDSCV FROM VIOLDATA WHERE REVKEY = :R ORDER BY VKEY";
+    const std::unique_ptr<Database> other = m_session->attachAgain();
+    const auto committed = [&](const QString& sql) {
+        QStringList out;
+        for (const QVariantList& r : other->rows(sql, p)) out << r.value(0).toString();
+        other->commitRetaining();
+        return out;
+    };
+    const QStringList header = committed(headerSql);
+    const QStringList violations = committed(violationsSql);
+    open(kRev, true);
+    NAMED(checked, QLineEdit, m_ws, "edNumAccidentsChecked");
+    NAMED(noRegister, QCheckBox, m_ws, "cbNoRegister");
+    checked->setText("7");
+    Controls::check(noRegister, true);
+    QVERIFY(!m_ws->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_ws);
+    QVERIFY2(
+        m_told.join('\n').contains("Refused for the test.") && m_told.join('\n').contains(told),
+        qPrintable(m_told.join('\n')));
+    QCOMPARE(checked->text(), QString("7"));
+    QVERIFY(noRegister->isChecked());
+    QCOMPARE(committed(headerSql), header);
+    QCOMPARE(committed(violationsSql), violations);
+    QCOMPARE(column(headerSql, p), header);
+    QCOMPARE(column(violationsSql, p), violations);
+    db().executeRaw("drop trigger T_REFUSE");
+    db().commitRetaining();
+    QVERIFY(m_ws->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_ws);
+    QCOMPARE(committed(headerSql), QStringList{"7:T"});
+    QCOMPARE(committed(violationsSql),
+             (QStringList{"390. 15(b)               1:3", "390. 15(b)(  1)          1:1",
+                          "390. 15(b)(  2)          1:1"}));
 }
 
 // The rules a close reads cost the same however many accidents the review
