@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -56,6 +57,37 @@ const ReportCommand kReports[] = {
     {"acRptDVIRViolations", "DVIR Violations", "TrptHOSDVIRViolation"},
 };
 
+// The hours rules, one per finding kind (federal side), in the order the
+// review's violations list them: the kind's VTYPE in HOS_VTYPES, the counter
+// the rule names, and its discovered and checked columns of DRDATA. A
+// nominal false log ("FN") is checked with the false logs ("FL").
+struct HoursRuleKind {
+    const char* type;
+    const char* field;
+    const char* discovered;
+    const char* checked;
+};
+const HoursRuleKind kRuleKinds[] = {
+    {"10", "C10F", "V10F", "C10F"},   {"11", "C11F", "V11F", "C11F"},
+    {"14", "C14F", "V14F", "C14F"},   {"15", "C15F", "V15F", "C15F"},
+    {"70", "C70F", "V70F", "C70F"},   {"60", "C60F", "V60F", "C60F"},
+    {"7B", "C7BF", "V7BF", "C7BF"},   {"6B", "C6BF", "V6BF", "C6BF"},
+    {"ML", "CMLF", "VMLF", "CMLF"},   {"FL", "CFLF", "VFLF", "CFLF"},
+    {"FN", "CFLNF", "VFLNF", "CFLF"}, {"FM", "CFMF", "VFMF", "CFMF"},
+    {"DM", "CDMF", "VDMF", "CDMF"},   {"DR", "CDRF", "VDRF", "CDRF"},
+    {"DI", "CDIF", "VDIF", "CDIF"},   {"DS", "CDSF", "VDSF", "CDSF"},
+    {"DC", "CDCF", "VDCF", "CDCF"},
+};
+
+const QString kHoursTable = QStringLiteral("HOS_VIOLATIONS");
+// The review's hours drivers: without one the review has no hours rule.
+const QString kHoursDrivers = QStringLiteral("count(case when HRS = 'T' then 1 end)");
+
+// A rule's value: its checked column summed over the hours drivers.
+QString ruleValueExpression(const QString& checkedColumn) {
+    return QStringLiteral("sum(case when HRS = 'T' then %1 end)").arg(checkedColumn);
+}
+
 }  // namespace
 
 // ---- creation
@@ -66,9 +98,6 @@ TdlgHoursWorksheet2004::TdlgHoursWorksheet2004(QWidget* owner, bool asMdiChild, 
     setObjectName(QStringLiteral("dlgHoursWorksheet2004"));
     setWindowTitle(kCaption);
     m_state = new HoursState(this, database());
-    qySynchRules = new Query(
-        database(), QStringLiteral("Select * from HOS_Violations\nwhere revkey = :revkey"), this);
-    qySynchRules->setObjectName(QStringLiteral("qySynchRules"));
 
     ShowError = [this](const QString& text) {
         m_state->ask(QMessageBox::Critical, text, QMessageBox::Ok);
@@ -276,7 +305,7 @@ bool TdlgHoursWorksheet2004::WorksheetCanClose() {
 void TdlgHoursWorksheet2004::WorksheetClosing() {
     if (m_opened) {
         m_navigator->closing();
-        ReloadRuleQuery(qySynchRules, m_state->RevKey);
+        LoadClosingRules();
         // What is counted next was read with these rules, after the save.
         m_rulesLoadedToClose = true;
     } else {
@@ -288,6 +317,71 @@ void TdlgHoursWorksheet2004::WorksheetClosing() {
 
 // ---- hours synchronisation
 // -----------------------------------------------------------------
+
+void TdlgHoursWorksheet2004::LoadClosingRules() {
+    // The rules HOS_VIOLATIONS gives for the review, built here so that the
+    // review's drivers are read once: each rule's value (its checked column
+    // over the hours drivers) comes with the stored counts and the counters,
+    // in the one statement over DRDATA. The kinds' keys are read anew at
+    // each close (another program may have changed them).
+    QHash<QString, QVariant> keys;
+    for (const QVariantList& r :
+         database().rows(QStringLiteral("select VTYPE, VKEY from HOS_VTYPES where ALASKA = '0'"))) {
+        // The database compares a VARCHAR without its trailing blanks.
+        QString type = r.value(0).toString();
+        while (type.endsWith(u' ')) type.chop(1);
+        keys.insert(type, r.value(1));
+    }
+    TSyncObjectList rules;
+    for (const HoursRuleKind& kind : kRuleKinds) {
+        const QVariant key = keys.value(QLatin1String(kind.type));
+        if (key.isNull())
+            continue;  // no key (or no kind): no rule
+        auto rule = std::make_unique<TSyncObject>();
+        rule->VKey = key.toString();
+        rule->WorksheetTable = kHoursTable;
+        rule->WorksheetFieldName = QLatin1String(kind.field);
+        rule->CountTableName = QStringLiteral("DRDATA");
+        rule->CountViolDscFld = QLatin1String(kind.discovered);
+        rule->CountViolChkFld = QLatin1String(kind.checked);
+        rules.push_back(std::move(rule));
+    }
+    // A rule left alone is logged only when the review has it, as the
+    // view's rows would have it: once the hours drivers are counted.
+    QStringList refused;
+    const auto log =
+        std::exchange(LogRuleError, [&refused](const QString& text) { refused << text; });
+    m_buildingRules = true;
+    {
+        const auto built = qScopeGuard([this, &log] {
+            m_buildingRules = false;
+            LogRuleError = log;
+        });
+        SetSyncObjects(std::move(rules));
+    }
+    if (SyncObjects().empty())
+        return;
+    // Whether the review has hours drivers and each rule's value, read with
+    // the stored counts; read alone only when every rule was left alone.
+    QStringList expressions{kHoursDrivers};
+    for (const auto& rule : SyncObjects())
+        expressions << ruleValueExpression(rule->CountViolChkFld);
+    QStringList values;
+    for (const QString& e : expressions)
+        if (const auto v = CountedWithRules(QStringLiteral("DRDATA"), e))
+            values << *v;
+    if (values.size() != expressions.size())
+        values = CountValues(expressions, QStringLiteral("from DRDATA where REVKEY = :REVKEY"),
+                             {{QStringLiteral("REVKEY"), CurrentRevKey}});
+    if (values.value(0).toLongLong() == 0) {
+        SetSyncObjects({});
+        return;
+    }
+    if (LogRuleError)
+        for (const QString& text : refused) LogRuleError(text);
+    for (std::size_t i = 0; i < SyncObjects().size(); ++i)
+        SyncObjects()[i]->WorksheetFieldValue = values.value(qsizetype(i) + 1);
+}
 
 QString TdlgHoursWorksheet2004::FieldNameTable(const TSyncObject& rule) const {
     // An hours rule names a DRDATA counter, checked when it is counted.
@@ -327,15 +421,23 @@ QStringList TdlgHoursWorksheet2004::counterExpressions(const HosRuleColumns& col
 QStringList TdlgHoursWorksheet2004::CountTableExpressions(const QString& table) {
     // The counters of every hours rule, read with the rules' stored counts
     // (the same rows): a close reads the review's drivers once.
+    // The rules built for a close read their values and whether the review
+    // has hours drivers there too.
     QStringList expressions;
     if (table != QLatin1String("DRDATA"))
         return expressions;
+    if (m_buildingRules)
+        expressions << kHoursDrivers;
     for (const auto& r : SyncObjects())
-        if (r->WorksheetTable.compare(QLatin1String("HOS_VIOLATIONS"), Qt::CaseInsensitive) == 0)
-            if (const auto of = HosColumnsOf(r->WorksheetFieldName))
-                for (const QString& e : counterExpressions(*of))
+        if (r->WorksheetTable.compare(kHoursTable, Qt::CaseInsensitive) == 0)
+            if (const auto of = HosColumnsOf(r->WorksheetFieldName)) {
+                QStringList own = counterExpressions(*of);
+                if (m_buildingRules)
+                    own << ruleValueExpression(of->checkedColumn);
+                for (const QString& e : own)
                     if (!expressions.contains(e))
                         expressions << e;
+            }
     return expressions;
 }
 

@@ -42,6 +42,10 @@ public:
     // the worksheet's message boxes, dialogs and "today" (tests replace them
     // there).
     HoursState& state() { return *m_state; }
+    // Loads the rules a close synchronises with: those HOS_VIOLATIONS gives
+    // for the review, with their stored counts and counters, the review's
+    // drivers read once.
+    void LoadClosingRules();
 
 protected:
     bool WorksheetCanClose() override;
@@ -65,6 +69,8 @@ private:
     QStringList counters(const TSyncObject& rule, const falselogs::HosRuleColumns& columns);
     static QStringList counterExpressions(const falselogs::HosRuleColumns& columns);
     bool m_rulesLoadedToClose = false;
+    // While LoadClosingRules reads the stored counts.
+    bool m_buildingRules = false;
 
     HoursState* m_state;
     TExplorerBar* ExplorerBar;
@@ -75,7 +81,6 @@ private:
     // past a page's refusal (the page has said why; the user stays on it).
     PageNavigator* m_navigator;
     QPushButton* btnClose;
-    Query* qySynchRules;
     QAction* acExit;
     QList<QAction*> m_reportActions;
     bool m_opened = false;

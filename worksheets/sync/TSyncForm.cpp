@@ -119,9 +119,11 @@ void TSyncForm::ReloadRuleQuery(Query* query, const QString& revKey) {
 }
 
 void TSyncForm::LoadSyncObjects() {
-    m_syncObjects.clear();
-    if (!m_ruleQuery)
+    TSyncObjectList rules;
+    if (!m_ruleQuery) {
+        m_syncObjects.clear();
         return;
+    }
     Dataset& q = *m_ruleQuery;
     if (!q.isActive())
         q.open();
@@ -146,6 +148,14 @@ void TSyncForm::LoadSyncObjects() {
         rule->CountTableName = valueOf(countTableName);
         rule->CountViolDscFld = valueOf(countViolDscFld);
         rule->CountViolChkFld = valueOf(countViolChkFld);
+        rules.push_back(std::move(rule));
+    }
+    SetSyncObjects(std::move(rules));
+}
+
+void TSyncForm::SetSyncObjects(TSyncObjectList rules) {
+    m_syncObjects = std::move(rules);
+    for (const auto& rule : m_syncObjects) {
         rule->RevKey = CurrentRevKey;
         // A rule without a violation key produces no violation: it decides
         // nothing, marks nothing and is not offered for confirmation.
@@ -157,7 +167,6 @@ void TSyncForm::LoadSyncObjects() {
             checkNames(*rule);
         if (!rule->Refusal.isEmpty() && LogRuleError)
             LogRuleError(rule->Refusal);
-        m_syncObjects.push_back(std::move(rule));
     }
     readStoredCounts();
 }

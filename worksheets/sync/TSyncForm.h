@@ -64,6 +64,9 @@ public:
 
     // Rebuilds the rule list from the rule query, with the stored counts.
     virtual void LoadSyncObjects();
+    // Installs rules a worksheet builds itself, as the rule query's rows
+    // would be: each is checked and the stored counts are read.
+    void SetSyncObjects(TSyncObjectList rules);
     // Computes, decides, confirms and writes. Throws when a count or a write
     // fails; nothing of VIOLDATA or REVIEW has changed then.
     virtual void SyncViolations();

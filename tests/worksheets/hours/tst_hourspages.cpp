@@ -22,6 +22,7 @@
 #include "Controls.h"
 #include "Gallery.h"
 #include "HoursWorksheetFixture.h"
+#include "TestDb.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbGrid.h"
 #include "worksheets/hours/FalseLogRules.h"
@@ -90,6 +91,9 @@ private slots:
     void refusedNumberHoldsEveryCommand_data();
     void refusedNumberHoldsEveryCommand();
     void synchronisesHoursRules();
+    void closingRulesAreTheViewsRules_data();
+    void closingRulesAreTheViewsRules();
+    void closingReadsTheDriversOnce();
     void typedTripDateIsKeptThroughEveryClose_data();
     void typedTripDateIsKeptThroughEveryClose();
     void gallery();
@@ -698,6 +702,109 @@ void tst_HoursPages::synchronisesHoursRules() {
     QCOMPARE(rows[0][3].toString(), QStringLiteral("1"));
     // No rule was refused for its field name.
     for (const QString& s : logged) QVERIFY2(!s.contains("worksheet column"), qPrintable(s));
+}
+
+// The rules a close builds are those HOS_VIOLATIONS gives for the review,
+// with the same stored counts and the same rules left alone (and logged),
+// whatever the state of the review's drivers and of the kinds' keys.
+void tst_HoursPages::closingRulesAreTheViewsRules_data() {
+    QTest::addColumn<QStringList>("statements");
+    const QString checked = QStringLiteral(
+        "C10F = %1, C11F = %1 + 1, C14F = %1 + 2, C15F = %1 + 3, C70F = %1 + 4, "
+        "C60F = %1 + 5, C7BF = %1 + 6, C6BF = %1 + 7, CMLF = %1 + 8, CFLF = %1 + "
+        "9, CFMF = %1 + 10, CDMF = %1 + 11, CDRF = %1 + 12, CDIF = %1 + 13, CDSF = "
+        "%1 + 14, CDCF = %1 + 15, VFLNF = %1, VFLF = 0");
+    const auto driver = [&](const char* key, int base) {
+        return QStringLiteral("UPDATE DRDATA SET %1 WHERE REVKEY = :R AND DRKEY = '%2'")
+            .arg(checked.arg(base), QLatin1String(key));
+    };
+    // ADAMS (00001) and BAKER (00002) are hours drivers, CARTER (00003) is not.
+    const QStringList counted{driver("00001", 1), driver("00002", 20), driver("00003", 300)};
+    QTest::newRow("the fixture's drivers") << QStringList{};
+    QTest::newRow("each kind's own checked column, FN with FL's") << counted;
+    QTest::newRow("checked columns never written")
+        << QStringList{checked.arg(QStringLiteral("NULL")).prepend("UPDATE DRDATA SET ") +
+                       QStringLiteral(" WHERE REVKEY = :R")};
+    QTest::newRow("no driver") << QStringList{"DELETE FROM DRDATA WHERE REVKEY = :R"};
+    QTest::newRow("no hours driver")
+        << (counted + QStringList{"UPDATE DRDATA SET HRS = 'F' WHERE REVKEY = :R"});
+    QTest::newRow("hours marks unset") << (counted + QStringList{"UPDATE DRDATA SET HRS = NULL "
+                                                                 "WHERE REVKEY = :R AND DRKEY <> "
+                                                                 "'00002'"});
+    QTest::newRow("a kind without a key")
+        << (counted +
+            QStringList{"UPDATE HOS_VTYPES SET VKEY = NULL WHERE VTYPE = '14' AND ALASKA = '0'"});
+    QTest::newRow("kinds only on the Alaska side")
+        << (counted +
+            QStringList{"DELETE FROM HOS_VTYPES WHERE VTYPE IN ('FL', 'DC') AND ALASKA = '0'"});
+    QTest::newRow("a kind whose type ends in a blank")
+        << (counted + QStringList{"UPDATE HOS_VTYPES SET VTYPE = '7B ' WHERE VTYPE = '7B'"});
+    QTest::newRow("an empty key")
+        << (counted +
+            QStringList{"UPDATE HOS_VTYPES SET VKEY = '' WHERE VTYPE = '60' AND ALASKA = '0'"});
+    QTest::newRow("every key empty") << (counted + QStringList{"UPDATE HOS_VTYPES SET VKEY = ''"});
+    QTest::newRow("every key empty, no hours driver") << QStringList{
+        "UPDATE HOS_VTYPES SET VKEY = ''", "UPDATE DRDATA SET HRS = 'F' WHERE REVKEY = :R"};
+    QTest::newRow("no kind has a key")
+        << (counted + QStringList{"UPDATE HOS_VTYPES SET VKEY = NULL"});
+}
+
+void tst_HoursPages::closingRulesAreTheViewsRules() {
+    QFETCH(QStringList, statements);
+    for (const QString& sql : statements)
+        db().execute(sql, sql.contains(QLatin1String(":R")) ? Params{{"R", kRev}} : Params{});
+    db().commitRetaining();
+    const auto describe = [](const TSyncForm& form) {
+        QStringList out;
+        for (const auto& r : form.SyncObjects())
+            out << QStringList{r->VKey,
+                               r->RevKey,
+                               r->WorksheetTable,
+                               r->WorksheetFieldName,
+                               r->WorksheetFieldValue,
+                               r->VKeyInWorksheet ? "T" : "F",
+                               r->CountTableName,
+                               r->CountViolDscFld,
+                               r->CountViolChkFld,
+                               r->StoredDiscovered,
+                               r->StoredChecked,
+                               r->StoredDriversInViolation,
+                               r->StoredDriversChecked,
+                               r->Refusal}
+                       .join(u'|');
+        return out;
+    };
+    // The view's rows, as the worksheet holds them taking them for its rules.
+    TdlgHoursWorksheet2004 viewed(nullptr, false, &db());
+    QStringList viewLog;
+    viewed.LogRuleError = [&](const QString& text) { viewLog << text; };
+    Query view(db(), QStringLiteral("select * from HOS_VIOLATIONS where REVKEY = :REVKEY"));
+    view.setParam(QStringLiteral("REVKEY"), kRev);
+    view.open();
+    viewed.SetRuleQuery(&view);
+
+    m_f.open();
+    QStringList log;
+    ws()->LogRuleError = [&](const QString& text) { log << text; };
+    ws()->LoadClosingRules();
+    ws()->LogRuleError = nullptr;  // the log goes with the test
+    QCOMPARE(describe(*ws()), describe(viewed));
+    QCOMPARE(log, viewLog);
+}
+
+// Closing reads each of the review's drivers once: the rules, their stored
+// counts and the counters come from one read of its DRDATA rows.
+void tst_HoursPages::closingReadsTheDriversOnce() {
+    const qint64 drivers =
+        db().value("SELECT COUNT(*) FROM DRDATA WHERE REVKEY = :R", {{"R", kRev}}).toLongLong();
+    QVERIFY(drivers > 1);
+    m_f.open();
+    ws()->SyncEnabled = true;
+    m_f.answers = {};
+    const QPair<qint64, qint64> before = rowReads(db(), "DRDATA");
+    ws()->close();
+    const QPair<qint64, qint64> after = rowReads(db(), "DRDATA");
+    QCOMPARE((after.first - before.first) + (after.second - before.second), drivers);
 }
 
 void tst_HoursPages::gallery() {
