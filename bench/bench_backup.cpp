@@ -4,9 +4,9 @@
 // turns, the medians counting. Then backs up
 // databases of years (5,000 and 20,000 reviews) as vaultsave does (the users'
 // data and their reference data), against gbak -b of the same file, restores
-// that backup over the same file three times (the user's own database, forced
-// writes on as shipped) and times the first backup after each restore against
-// the backups before.
+// that backup three times over a copy of the same file (the user's own
+// database, forced writes on as shipped) and times the first backup after
+// each restore against a backup of the file never restored, in the same round.
 //
 // Our restore goes over a copy of the database that holds the rows it
 // replaces, as the user's does (forced writes on, as shipped: the restore
@@ -39,14 +39,15 @@ const int kReviews = 10000;  // about 300,000 rows
 
 struct VaultsaveFigures {
     double ratio = -1;  // ours over gbak -b, before any restore
-    double after = 0;   // the first backup after a restore over the backups before it
+    double after = 0;   // the first backup after a restore over one of the file never restored
     double growth = 0;  // the file after a later restore over the file after the first
 };
 
 // vaultsave's backup of a database of years against gbak -b, each run three
 // times (the side that goes first taking turns; the median of each counts, as
-// a slow spell of a shared machine would otherwise decide). Then three times:
-// the archive restored over the same file, and the first backup after it.
+// a slow spell of a shared machine would otherwise decide). Then three rounds:
+// the archive restored over a copy of the file and the first backup after it,
+// beside a backup of the file never restored.
 VaultsaveFigures vaultsaveShape(const QString& folder, int reviews) {
     VaultsaveFigures out;
     constexpr int kRounds = 3;
@@ -58,18 +59,20 @@ VaultsaveFigures vaultsaveShape(const QString& folder, int reviews) {
         return out;
     // The archive of the first backup is kept: it is what the user restores.
     const QString kept = dir.filePath(QStringLiteral("Backup/years%1.zip").arg(reviews));
-    const auto ours = [&](int round, double* ms) {
-        const QString archive =
-            dir.filePath(QStringLiteral("Backup/years%1-%2.zip").arg(reviews).arg(round));
+    // Our backup of file into an archive of its own; the archive of the first
+    // one is kept. packetsMs, when given, takes when every packet was written.
+    const auto ours = [&](const QString& file, const QString& name, double* ms,
+                          double* packetsMs = nullptr) {
+        const QString archive = dir.filePath(QStringLiteral("Backup/%1.zip").arg(name));
         Database db;
-        db.open(path);
+        db.open(file);
         TdmBackupRestore engine;
         engine.SetDatabase(db);
         engine.ShowMessages = true;
         QElapsedTimer t;
         engine.OnProgress = [&](int percent, const QString& table) {
-            if (percent == 100 && table == QLatin1String("NoTable"))
-                packets[round] = double(t.elapsed());
+            if (packetsMs && percent == 100 && table == QLatin1String("NoTable"))
+                *packetsMs = double(t.elapsed());
         };
         ::sync();
         t.start();
@@ -90,7 +93,11 @@ VaultsaveFigures vaultsaveShape(const QString& folder, int reviews) {
     };
     QList<double> o(kRounds), g(kRounds);
     if (!bench::takingTurns(
-            kRounds, [&](int round) { return ours(round, &o[round]); },
+            kRounds,
+            [&](int round) {
+                return ours(path, QStringLiteral("years%1-%2").arg(reviews).arg(round), &o[round],
+                            &packets[round]);
+            },
             [&](int round) { return gbak(round, &g[round]); }))
         return out;
     const double middleOurs = bench::median(o), middleGbak = bench::median(g);
@@ -102,15 +109,25 @@ VaultsaveFigures vaultsaveShape(const QString& folder, int reviews) {
         packets[2], middleGbak, g[0], g[1], g[2], middleOurs / middleGbak);
     out.ratio = middleOurs / middleGbak;
 
-    // The user restores the archive over the same database, and backs it up
-    // again: the first backup after the restore is the first reader of the
-    // restored tables.
-    QList<double> restores(kRounds), after(kRounds);
+    // The user restores the archive over the database and backs it up again:
+    // the first backup after the restore is the first reader of the restored
+    // tables. The restore goes over a copy of the database as it stands (the
+    // user's own file, rows and all), so that the file never restored stays
+    // beside it, and each round also backs that one up: the machine's speed
+    // drifts by a quarter within a minute (the same fixed work timed again
+    // and again), and a pair timed together shares the drift where backups
+    // timed a few minutes apart do not. The sides of a pair take turns going
+    // first; the median of the rounds' after / before counts.
+    const QString restoredPath = dir.filePath(QStringLiteral("restored%1.fdb").arg(reviews));
+    if (!QFile::copy(path, restoredPath))
+        return out;
+    QFile::setPermissions(restoredPath, QFile::ReadOwner | QFile::WriteOwner);
+    QList<double> restores(kRounds), before(kRounds), after(kRounds), pairs(kRounds);
     QList<qint64> sizes(kRounds);
-    for (int round = 0; round < kRounds; ++round) {
+    const auto restoreAndBackUp = [&](int round) {
         {
             Database db;
-            db.open(path);
+            db.open(restoredPath);
             TdmBackupRestore engine;
             engine.SetDatabase(db);
             engine.ShowMessages = true;
@@ -118,21 +135,33 @@ VaultsaveFigures vaultsaveShape(const QString& folder, int reviews) {
             QElapsedTimer t;
             t.start();
             if (!engine.RestoreArchive(kept).ok())
-                return out;
+                return false;
             restores[round] = double(t.elapsed());
         }
-        sizes[round] = QFileInfo(path).size();
-        if (!ours(round, &after[round]))
-            return out;
-    }
-    out.after = bench::median(after) / middleOurs;
+        sizes[round] = QFileInfo(restoredPath).size();
+        return ours(restoredPath, QStringLiteral("after%1-%2").arg(reviews).arg(round),
+                    &after[round]);
+    };
+    if (!bench::takingTurns(
+            kRounds,
+            [&](int round) {
+                return ours(path, QStringLiteral("before%1-%2").arg(reviews).arg(round),
+                            &before[round]);
+            },
+            restoreAndBackUp))
+        return out;
+    for (int round = 0; round < kRounds; ++round) pairs[round] = after[round] / before[round];
+    out.after = bench::median(pairs);
     out.growth = double(std::max(sizes[1], sizes[2])) / double(sizes[0]);
     std::printf(
-        "  restored over itself: %.0f, %.0f, %.0f ms, the file %.1f, %.1f, %.1f MB after each; "
-        "the first backup after each %.0f, %.0f, %.0f ms; after / before = %.3f, size after "
-        "restores 2 and 3 over after 1 = %.3f\n",
+        "  restored over a copy of itself: %.0f, %.0f, %.0f ms, the file %.1f, %.1f, %.1f MB "
+        "after each; the first backup after each %.0f, %.0f, %.0f ms, beside a backup of the file "
+        "never restored %.0f, %.0f, %.0f ms; after / before = %.3f (rounds %.3f, %.3f, %.3f), "
+        "size after restores 2 and 3 over after 1 = %.3f\n",
         restores[0], restores[1], restores[2], sizes[0] / 1e6, sizes[1] / 1e6, sizes[2] / 1e6,
-        after[0], after[1], after[2], out.after, out.growth);
+        after[0], after[1], after[2], before[0], before[1], before[2], out.after, pairs[0],
+        pairs[1], pairs[2], out.growth);
+    QFile::remove(restoredPath);
     QFile::remove(kept);
     QFile::remove(path);
     return out;
