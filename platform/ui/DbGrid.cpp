@@ -225,7 +225,9 @@ bool paintPlainText(QPainter* painter, const QStyleOptionViewItem& opt, const QS
         shortened.endLayout();
         shortened.draw(painter, at);
     } else {
-        layout.draw(painter, at);
+        // The one line drawn as the layout draws it, without the layout's
+        // set-up for selections and clipping it does not have.
+        line.draw(painter, at);
     }
     painter->restore();
     return true;
