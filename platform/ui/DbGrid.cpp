@@ -225,7 +225,9 @@ bool paintPlainText(QPainter* painter, const QStyleOptionViewItem& opt, const QS
         shortened.endLayout();
         shortened.draw(painter, at);
     } else {
-        layout.draw(painter, at);
+        // The one line drawn as the layout draws it, without the layout's
+        // set-up for selections and clipping it does not have.
+        line.draw(painter, at);
     }
     painter->restore();
     return true;
@@ -249,6 +251,10 @@ void PlainSizedDelegate::paintItem(QPainter* painter, const QStyleOptionViewItem
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         return;
     }
+    // The common style fills an item's panel only where it is selected or
+    // has a background of its own: such a blank item is not drawn at all.
+    if (drawsItemsAsCommonStyle(style))
+        return;
     painter->save();
     painter->setClipRect(opt.rect);
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
@@ -261,6 +267,8 @@ DbGrid::DbGrid(QWidget* parent)
       m_shownPart(new ShownPartDelegate(this)) {
     setHorizontalHeader(new ShownPartHeader(this));
     setModel(m_model);
+    // Solid grid lines are the grid's own to draw (see gridStyle()).
+    QTableView::setGridStyle(Qt::NoPen);
     // Cells measured and blank cells painted without the style's layout.
     setItemDelegate(new PlainSizedDelegate(this));
     WholeTextTips::install(this);
@@ -666,10 +674,107 @@ QAbstractItemDelegate* DbGrid::itemDelegateForIndex(const QModelIndex& index) co
     return m_shownPart;
 }
 
+Qt::PenStyle DbGrid::gridStyle() const {
+    const Qt::PenStyle viewStyle = QTableView::gridStyle();
+    return viewStyle == Qt::NoPen ? m_gridStyle : viewStyle;
+}
+
+void DbGrid::setGridStyle(Qt::PenStyle style) {
+    m_gridStyle = style;
+    QTableView::setGridStyle(style == Qt::SolidLine ? Qt::NoPen : style);
+    viewport()->update();
+}
+
+bool DbGrid::paintGridLines(QPaintEvent* event) {
+    const QHeaderView* rows = verticalHeader();
+    const QHeaderView* cols = horizontalHeader();
+    // The view paints nothing at all then.
+    if (cols->count() == 0 || rows->count() == 0)
+        return true;
+    // A drop mark goes over the lines, and a style may draw a line beside a
+    // hidden header: the view's own order and places.
+    if (state() == QAbstractItemView::DraggingState)
+        return false;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    if ((cols->isHidden() || rows->isHidden()) &&
+        style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this))
+        return false;
+    const QColor color = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const bool rightToLeft = isRightToLeft();
+    // The lines stand where the table view draws them: at the last pixel of
+    // each shown row and column (the first, right to left) in each part of
+    // the area painted, the rows and columns found as the view finds them.
+    const int endX = cols->length() - cols->offset() - (rightToLeft ? 0 : 1);
+    const int endY = rows->length() - rows->offset() - 1;
+    QPainter painter(viewport());
+    for (QRect dirty : event->region()) {
+        dirty.setBottom(std::min(dirty.bottom(), endY));
+        if (rightToLeft)
+            dirty.setLeft(std::max(dirty.left(), viewport()->width() - endX));
+        else
+            dirty.setRight(std::min(dirty.right(), endX));
+        if (!dirty.isValid())
+            continue;
+        int left = cols->visualIndexAt(dirty.left());
+        int right = cols->visualIndexAt(dirty.right());
+        if (rightToLeft)
+            std::swap(left, right);
+        if (left == -1)
+            left = 0;
+        if (right == -1)
+            right = cols->count() - 1;
+        int bottom = rows->visualIndexAt(dirty.bottom());
+        if (bottom == -1)
+            bottom = rows->count() - 1;
+        int top = 0;
+        if (alternatingRowColors() && rows->sectionsHidden()) {
+            const int offset = rows->offset();
+            for (int y = 0; ((y += rows->sectionSize(top)) <= offset) && top < bottom; ++top) {
+            }
+        } else {
+            top = rows->visualIndexAt(dirty.top());
+        }
+        if (top == -1 || top > bottom)
+            continue;
+        // Cells spanning others have their lines drawn by the view.
+        for (int r = top; r <= bottom; ++r)
+            for (int c = left; c <= right; ++c) {
+                const int row = rows->logicalIndex(r), col = cols->logicalIndex(c);
+                if (rowSpan(row, col) != 1 || columnSpan(row, col) != 1)
+                    return false;
+            }
+        while (rows->isSectionHidden(rows->logicalIndex(bottom))) --bottom;
+        for (int visual = top; visual <= bottom; ++visual) {
+            const int row = rows->logicalIndex(visual);
+            if (rows->isSectionHidden(row))
+                continue;
+            const int y = rowViewportPosition(row) + rowHeight(row) - 1;
+            painter.fillRect(QRect(dirty.left(), y, dirty.width(), 1), color);
+        }
+        for (int visual = left; visual <= right; ++visual) {
+            const int col = cols->logicalIndex(visual);
+            if (cols->isSectionHidden(col))
+                continue;
+            int x = columnViewportPosition(col);
+            if (!rightToLeft)
+                x += columnWidth(col) - 1;
+            painter.fillRect(QRect(x, dirty.top(), 1, dirty.height()), color);
+        }
+    }
+    return true;
+}
+
 void DbGrid::paintEvent(QPaintEvent* event) {
     m_painting = true;
     QTableView::paintEvent(event);
     m_painting = false;
+    // Where the grid cannot draw its solid lines as the view does, the view
+    // draws them from now on (at once: the change paints the grid again).
+    if (showGrid() && m_gridStyle == Qt::SolidLine && QTableView::gridStyle() == Qt::NoPen &&
+        !paintGridLines(event))
+        QTableView::setGridStyle(Qt::SolidLine);
     ViewFocusMark::paint(this);
 }
 

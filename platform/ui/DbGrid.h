@@ -35,6 +35,8 @@ protected:
 // the row's edit).
 class DbGrid : public QTableView {
     Q_OBJECT
+    // The grid lines' style is the grid's own (see gridStyle()).
+    Q_PROPERTY(Qt::PenStyle gridStyle READ gridStyle WRITE setGridStyle)
 public:
     explicit DbGrid(QWidget* parent = nullptr);
 
@@ -66,6 +68,15 @@ public:
     // with word wrap each row grows to show its whole text.
     void setProportionalColumns(bool on);
     bool proportionalColumns() const { return m_proportional; }
+
+    // The style of the grid lines, solid by default. Solid lines are drawn
+    // by the grid itself as one-pixel fills, where and in the colour the
+    // table view draws them, which costs far less than the view's line
+    // drawing; any other style, and a grid whose lines the grid cannot place
+    // as the view does (spans, a drag over it, a style that draws the lines
+    // beside a hidden header), is drawn by the table view.
+    Qt::PenStyle gridStyle() const;
+    void setGridStyle(Qt::PenStyle style);
 
     // While the grid paints, a cell that stands partly beyond the grid's
     // edge is drawn in the part that shows, so that its text is shortened
@@ -114,6 +125,9 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // Draws the solid grid lines the table view leaves to the grid; false
+    // where the view must draw them itself.
+    bool paintGridLines(QPaintEvent* event);
     void applyWidths();
     void followDataset();
 
@@ -131,6 +145,7 @@ private:
     bool m_readOnly = false;
     bool m_proportional = false;
     bool m_painting = false;
+    Qt::PenStyle m_gridStyle = Qt::SolidLine;
     QAbstractItemDelegate* m_shownPart;
     QList<QMetaObject::Connection> m_conns;
 };

@@ -46,11 +46,15 @@ void TCheckMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     paintItem(painter, opt);
     if (!drivers::ShowsCheckMark(rawValue(index)))
         return;
-    // The mark's font and width are the same for every cell.
+    // The mark's font and width are the same for every cell, and the
+    // width (of a font sized in pixels) the same for every list: measuring
+    // it finds the font's glyph anew for each new font object.
     if (m_markWidth < 0) {
         m_markFont = QFont(QStringLiteral("DejaVu Sans"));
         m_markFont.setPixelSize(14);
-        m_markWidth = QFontMetrics(m_markFont).horizontalAdvance(QString(QChar(0x2714)));
+        static const int markWidth =
+            QFontMetrics(m_markFont).horizontalAdvance(QString(QChar(0x2714)));
+        m_markWidth = markWidth;
     }
     painter->save();
     painter->setFont(m_markFont);

@@ -57,6 +57,8 @@ private slots:
     void gridPaintsBlankCellsAsTheStyle();
     void gridPaintsTextCellsAsTheStyle_data();
     void gridPaintsTextCellsAsTheStyle();
+    void gridDrawsItsLinesAsTheView_data();
+    void gridDrawsItsLinesAsTheView();
     void cutTextsShowWholeOnHover_data();
     void cutTextsShowWholeOnHover();
     void widgetsFollowCurrentRow_data();
@@ -500,6 +502,17 @@ void TestDbWidgets::gridPaintsBlankCellsAsTheStyle() {
     }
     QApplication::processEvents();
     same();
+    // Under the program's own style, whose blank items show nothing of
+    // their own, with rows of alternating colours too.
+    for (DbGrid* grid : {&ours, &styled}) {
+        grid->setStyle(QApplication::style());
+        grid->setAlternatingRowColors(true);
+    }
+    QApplication::processEvents();
+    same();
+    for (DbGrid* grid : {&ours, &styled}) grid->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    same();
 }
 
 // A grid paints its cells of one line of text (left-aligned texts and
@@ -583,6 +596,119 @@ void TestDbWidgets::gridPaintsTextCellsAsTheStyle() {
         shots << g->grab().toImage();
     }
     QCOMPARE(shots[0], shots[1]);
+}
+
+// A grid draws its solid lines itself, exactly where and as the table view
+// draws them, in every layout a grid is seen in; a grid whose lines it cannot
+// place as the view does (spans) or of another line style has the view draw
+// them. The grid answers its own line style and shown state.
+void TestDbWidgets::gridDrawsItsLinesAsTheView_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("scrolledX");
+    QTest::addColumn<int>("scrolledY");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<bool>("alternate");
+    QTest::addColumn<bool>("hiddenAndMoved");  // a row and a column hidden, two columns moved
+    QTest::addColumn<bool>("headersHidden");
+    QTest::addColumn<bool>("span");
+    QTest::addColumn<int>("style");  // Qt::PenStyle
+    QTest::newRow("plain, the last row cut")
+        << 420 << 0 << 0 << false << false << false << false << false << int(Qt::SolidLine);
+    QTest::newRow("wider than its columns")
+        << 700 << 0 << 0 << false << true << false << false << false << int(Qt::SolidLine);
+    QTest::newRow("scrolled both ways")
+        << 230 << 40 << 7 << false << false << false << false << false << int(Qt::SolidLine);
+    QTest::newRow("right to left")
+        << 420 << 0 << 0 << true << false << false << false << false << int(Qt::SolidLine);
+    QTest::newRow("right to left, wide and scrolled")
+        << 700 << 0 << 5 << true << true << false << false << false << int(Qt::SolidLine);
+    QTest::newRow("right to left, narrow and scrolled")
+        << 230 << 40 << 3 << true << false << true << false << false << int(Qt::SolidLine);
+    QTest::newRow("hidden and moved sections")
+        << 420 << 0 << 0 << false << false << true << false << false << int(Qt::SolidLine);
+    QTest::newRow("hidden rows, alternating, scrolled")
+        << 300 << 25 << 4 << false << true << true << false << false << int(Qt::SolidLine);
+    QTest::newRow("headers hidden")
+        << 300 << 10 << 2 << false << false << false << true << false << int(Qt::SolidLine);
+    QTest::newRow("spanned cells")
+        << 420 << 0 << 0 << false << false << false << false << true << int(Qt::SolidLine);
+    QTest::newRow("dotted lines") << 420 << 0 << 2 << false << false << false << false << false
+                                  << int(Qt::DotLine);
+    QTest::newRow("no lines") << 420 << 0 << 0 << false << false << false << false << false
+                              << int(Qt::NoPen);
+}
+
+void TestDbWidgets::gridDrawsItsLinesAsTheView() {
+    QFETCH(int, width);
+    QFETCH(int, scrolledX);
+    QFETCH(int, scrolledY);
+    QFETCH(bool, rightToLeft);
+    QFETCH(bool, alternate);
+    QFETCH(bool, hiddenAndMoved);
+    QFETCH(bool, headersHidden);
+    QFETCH(bool, span);
+    QFETCH(int, style);
+    MemTable t;
+    t.addField("NAME", ColumnType::Text, 20);
+    t.addField("CITY", ColumnType::Text, 20);
+    t.addField("QTY", ColumnType::Integer);
+    t.addField("NOTE", ColumnType::Text, 10);
+    t.open();
+    for (int i = 0; i < 30; ++i)
+        t.appendRecord(
+            {QStringLiteral("Driver %1").arg(i), i % 2 ? "Tacoma" : "", i * 10, i % 3 ? "x" : ""});
+    t.first();
+    DataSource ds(&t);
+    const QList<DbGridColumn> columns{
+        {"NAME", "Name", 120}, {"CITY", "City", 90}, {"QTY", "Quantity", 70}, {"NOTE", "Note", 50}};
+    // The view's own lines: the grid given them through the table view.
+    DbGrid ours, view;
+    QCOMPARE(ours.gridStyle(), Qt::SolidLine);
+    QCOMPARE(ours.property("gridStyle").value<Qt::PenStyle>(), Qt::SolidLine);
+    QVERIFY(ours.showGrid());
+    ours.setGridStyle(Qt::PenStyle(style));
+    view.setGridStyle(Qt::PenStyle(style));
+    static_cast<QTableView&>(view).setGridStyle(Qt::PenStyle(style));
+    QCOMPARE(ours.gridStyle(), Qt::PenStyle(style));
+    QCOMPARE(view.gridStyle(), Qt::PenStyle(style));
+    for (DbGrid* g : {&ours, &view}) {
+        g->setDataSource(&ds);
+        g->setColumns(columns);
+        g->setAlternatingRowColors(alternate);
+        g->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        g->resize(width, 300);
+        if (hiddenAndMoved) {
+            g->setRowHidden(1, true);
+            g->setRowHidden(5, true);
+            g->setColumnHidden(1, true);
+            g->horizontalHeader()->moveSection(3, 0);
+        }
+        if (headersHidden) {
+            g->horizontalHeader()->hide();
+            g->verticalHeader()->hide();
+        }
+        if (span)
+            g->setSpan(2, 0, 2, 2);
+        g->show();
+        g->selectRow(3);
+    }
+    QApplication::processEvents();
+    QList<QImage> shots, parts;
+    for (DbGrid* g : {&ours, &view}) {
+        g->horizontalScrollBar()->setValue(scrolledX);
+        g->verticalScrollBar()->setValue(scrolledY);
+        QApplication::processEvents();
+        shots << g->grab().toImage();
+        // A paint of two parts of the grid: each part's lines, and no more.
+        QImage part(g->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        part.fill(Qt::magenta);
+        g->viewport()->render(&part, QPoint(), QRegion(15, 20, 90, 40) + QRegion(60, 100, 140, 9),
+                              QWidget::DrawChildren);
+        parts << part;
+    }
+    QCOMPARE(shots[0], shots[1]);
+    QCOMPARE(parts[0], parts[1]);
+    QCOMPARE(ours.showGrid(), true);
 }
 
 namespace {
