@@ -124,6 +124,15 @@ private:
         db().close();
         db().open(m_fx->path());
     }
+    // Loads the driver 00001 and saves it once, so that its stored rows read
+    // as the model writes them; false when it did not load.
+    bool loadAndSave(HoursStore& store, TDriverHours& h, TFalseHours& f) {
+        if (store.LoadDriverHours(h, kStoreRev, "00001") != HoursLoadResult::Ok)
+            return false;
+        store.LoadFalseHours(f, kStoreRev, "00001");
+        store.SaveDriverHours(h, &f);
+        return true;
+    }
     std::unique_ptr<ReviewFixture> m_fx;
 };
 
@@ -380,9 +389,7 @@ void tst_HoursStore::saveRewritesOnlyChangedRows() {
     HoursStore store(db());
     TDriverHours h({}, fixed(kToday));
     TFalseHours f;
-    QCOMPARE(store.LoadDriverHours(h, kStoreRev, "00001"), HoursLoadResult::Ok);
-    store.LoadFalseHours(f, kStoreRev, "00001");
-    store.SaveDriverHours(h, &f);  // the stored rows now read as the model writes them
+    QVERIFY(loadAndSave(store, h, f));
     const QStringList saved = storedRows(db());
     const QStringList versions = rowVersions(db());
 
@@ -454,9 +461,7 @@ void tst_HoursStore::changeWritesItsRows() {
     HoursStore store(db());
     TDriverHours h({}, fixed(kToday));
     TFalseHours f;
-    QCOMPARE(store.LoadDriverHours(h, kStoreRev, "00001"), HoursLoadResult::Ok);
-    store.LoadFalseHours(f, kStoreRev, "00001");
-    store.SaveDriverHours(h, &f);  // the stored rows now read as the model writes them
+    QVERIFY(loadAndSave(store, h, f));
     if (dayWithTime)
         db().execute(
             "UPDATE HRSDAILY SET CKDAY = '2026-03-03 10:30' WHERE REVKEY = :R AND "
@@ -530,9 +535,7 @@ void tst_HoursStore::driverRowWrittenInOneStatement() {
     HoursStore store(db());
     TDriverHours h({}, fixed(kToday));
     TFalseHours f;
-    QCOMPARE(store.LoadDriverHours(h, kStoreRev, "00001"), HoursLoadResult::Ok);
-    store.LoadFalseHours(f, kStoreRev, "00001");
-    store.SaveDriverHours(h, &f);  // the stored row now reads as the model writes it
+    QVERIFY(loadAndSave(store, h, f));
     const QString rowSql = QStringLiteral(
         "SELECT RDB$RECORD_VERSION, FED60EQ, C14F FROM DRDATA WHERE REVKEY = :R AND DRKEY = "
         "'00001'");
@@ -581,10 +584,8 @@ void tst_HoursStore::unchangedFalseLogsReadOnce() {
     HoursStore store(db());
     TDriverHours h({}, fixed(kToday));
     TFalseHours f;
-    QCOMPARE(store.LoadDriverHours(h, kStoreRev, "00001"), HoursLoadResult::Ok);
-    store.LoadFalseHours(f, kStoreRev, "00001");
+    QVERIFY(loadAndSave(store, h, f));
     QCOMPARE(f.Records().isEmpty(), !logs);
-    store.SaveDriverHours(h, &f);  // the stored rows now read as the model writes them
     const QStringList versions = rowVersions(db());
     int falseReads = 0;
     {
