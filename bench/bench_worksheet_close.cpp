@@ -333,26 +333,28 @@ QStringList groupedCounts(const QString& name, Database& db) {
                                "d.KEYQUESTION = e.KEYQUESTION where d.REVKEY = :R group by "
                                "d.VKEY")};
     if (name == QLatin1String("hours")) {
-        // Every counter of the rules, with the sums and rows above 0 that
-        // are stored: one statement over the review's drivers. A driver is
-        // one DRDATA row of the review, so drivers are counted as rows.
-        QStringList expressions;
+        // Every count the rules need, with the sums and rows above 0 that are
+        // stored and each rule's value (its checked column over the hours
+        // drivers): one statement over the review's drivers, grouped by the
+        // hours mark. Every count is over all the drivers (the groups added)
+        // or over the hours drivers (the 'T' group), so no row is tested
+        // for its mark. A driver is one DRDATA row of the review, so drivers
+        // are counted as rows.
+        QStringList columns;
         for (const QVariantList& r :
              db.rows(QStringLiteral("select distinct WORKSHEETFIELDNAME from HOS_VIOLATIONS"))) {
-            const auto columns = falselogs::HosColumnsOf(r.value(0).toString());
-            if (!columns)
+            const auto of = falselogs::HosColumnsOf(r.value(0).toString());
+            if (!of)
                 continue;
-            const QString v = QStringLiteral("V") + columns->suffix;
-            const QString c = columns->checkedColumn;
-            expressions << QStringLiteral("sum(%1)").arg(v)
-                        << QStringLiteral("count(case when %1 > 0 then 1 end)").arg(v)
-                        << QStringLiteral("sum(%1)").arg(c)
-                        << QStringLiteral("count(case when %1 > 0 then 1 end)").arg(c)
-                        << QStringLiteral("count(case when %1 > 0 and HRS = 'T' then 1 end)").arg(v)
-                        << QStringLiteral("count(case when %1 > 0 and HRS = 'T' then 1 end)").arg(c)
-                        << QStringLiteral("sum(case when HRS = 'T' then %1 end)").arg(v);
+            for (const QString& c : {QStringLiteral("V") + of->suffix, of->checkedColumn})
+                if (!columns.contains(c))
+                    columns << c;
         }
-        return {QStringLiteral("select %1 from DRDATA where REVKEY = :R")
+        QStringList expressions{QStringLiteral("HRS"), QStringLiteral("count(*)")};
+        for (const QString& c : columns)
+            expressions << QStringLiteral("sum(%1)").arg(c)
+                        << QStringLiteral("count(case when %1 > 0 then 1 end)").arg(c);
+        return {QStringLiteral("select %1 from DRDATA where REVKEY = :R group by HRS")
                     .arg(expressions.join(QStringLiteral(", ")))};
     }
     if (name == QLatin1String("drug and alcohol"))

@@ -4,6 +4,7 @@
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "platform/io/ProgramClosing.h"
 #include "platform/ui/WindowPage.h"
@@ -172,8 +173,13 @@ void PageNavigator::windowGoes() {
     if (m_tabs)
         disconnect(m_tabs, nullptr, this, nullptr);
     // A page deleted leaves its tab or stack, which then shows another one:
-    // nobody is told, the window being on its way.
-    const QList<WindowPage*> all = pages();
+    // nobody is told, the window being on its way. The page shown goes last,
+    // so that no other page is made the shown one in its place (each time
+    // the whole stack relayouts and the focus moves) only to be deleted next.
+    QList<WindowPage*> all = pages();
+    const QWidget* shown =
+        m_stack ? m_stack->currentWidget() : (m_tabs ? m_tabs->currentWidget() : nullptr);
+    std::stable_partition(all.begin(), all.end(), [shown](WindowPage* p) { return p != shown; });
     m_rows.clear();
     m_shown = nullptr;
     qDeleteAll(all);

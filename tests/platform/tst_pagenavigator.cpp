@@ -159,12 +159,15 @@ void TestPageNavigator::openedAndClosingTellEveryPageOnce() {
         w.log.clear();
     }
     // The window goes: the pages not yet told are told once, then deleted
-    // without being told of the tab or stack showing another page, and no
+    // without being told of the tab or stack showing another page (none is
+    // made the shown one on the way: the shown page goes last), and no
     // command moves anything any more.
     const QPointer<WindowPage> a = w.a, b = w.b;
     int told = 0;
     QObject::connect(&nav, &PageNavigator::pageShown, [&] { ++told; });
+    QSignalSpy turned(tabs ? static_cast<QObject*>(w.tabs) : w.stack, SIGNAL(currentChanged(int)));
     nav.windowGoes();
+    for (const QList<QVariant>& args : turned) QCOMPARE(args.value(0).toInt(), -1);
     QCOMPARE(w.log, closedFirst ? QStringList() : QStringList({"a:closing", "b:closing"}));
     QVERIFY(!a && !b);
     QCOMPARE(told, 0);

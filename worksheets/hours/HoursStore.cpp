@@ -586,7 +586,12 @@ HoursStore::StoredFalseLogs HoursStore::storedFalseLogs(const TFalseHours& false
             return out;
     }
     // The texts are read only when everything else is as stored: a save that
-    // changed the logs does without reading them.
+    // changed the logs does without reading them, and a driver without false
+    // logs has none to read.
+    if (stored.isEmpty()) {
+        out.unchanged = true;
+        return out;
+    }
     QMap<DayNumber, QVariantList> texts;
     for (const QVariantList& r :
          m_db.rows(QStringLiteral("SELECT DATE_, DOCSHOWS, LOGSHOWS FROM HRSFALSE WHERE %1")
@@ -780,30 +785,27 @@ void HoursStore::writeDriverRow(const TDriverHours& hours) {
         }
     }
     // Every driver's row has the same columns (the fixed table of counters):
-    // the texts of its update and insert are built once.
-    struct Statements {
-        QString update, insert;
-    };
-    static const Statements sql = [&p] {
+    // the statement's text is built once.
+    // A row that already holds these values is left alone (every page a save
+    // changes costs a synchronous write); a row that is not there (another
+    // program removed it) is written anew. One statement finds the row,
+    // decides and writes, without reading the row a second time.
+    static const QString merge = [&p] {
         QStringList columns, sets, values, differs;
         for (auto it = p.cbegin(); it != p.cend(); ++it) {
             columns << it.key();
             values << QLatin1Char(':') + it.key();
             if (it.key() != QLatin1String("REVKEY") && it.key() != QLatin1String("DRKEY")) {
                 sets << it.key() + QStringLiteral(" = :") + it.key();
-                differs << it.key() + QStringLiteral(" IS DISTINCT FROM :") + it.key();
+                differs << QStringLiteral("t.") + it.key() + QStringLiteral(" IS DISTINCT FROM :") +
+                               it.key();
             }
         }
-        return Statements{QStringLiteral("UPDATE DRDATA SET %1 WHERE %2 AND (%3)")
-                              .arg(sets.join(", "), kDriverWhere, differs.join(" OR ")),
-                          QStringLiteral("INSERT INTO DRDATA (%1) VALUES (%2)")
-                              .arg(columns.join(", "), values.join(", "))};
+        return QStringLiteral(
+                   "MERGE INTO DRDATA t USING RDB$DATABASE ON t.REVKEY = :REVKEY AND "
+                   "t.DRKEY = :DRKEY WHEN MATCHED AND (%1) THEN UPDATE SET %2 WHEN NOT "
+                   "MATCHED THEN INSERT (%3) VALUES (%4)")
+            .arg(differs.join(" OR "), sets.join(", "), columns.join(", "), values.join(", "));
     }();
-    // A row that already holds these values is left alone (every page a save
-    // changes costs a synchronous write); one statement both decides and
-    // writes. Nothing updated: the row is as written, or there is none.
-    const qint64 n = m_db.execute(sql.update, p);
-    if (n == 0 && !m_db.exists(QStringLiteral("SELECT 1 FROM DRDATA WHERE %1").arg(kDriverWhere),
-                               keys(hours.RevKey, hours.DrKey)))
-        m_db.execute(sql.insert, p);
+    m_db.execute(merge, p);
 }

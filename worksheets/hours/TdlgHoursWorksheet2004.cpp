@@ -80,12 +80,23 @@ const HoursRuleKind kRuleKinds[] = {
 };
 
 const QString kHoursTable = QStringLiteral("HOS_VIOLATIONS");
+// The review's drivers are counted by their hours mark: an hours driver's
+// DRDATA row holds 'T' in it.
+const QString kHoursMark = QStringLiteral("HRS");
+const QString kHoursDriver = QStringLiteral("T");
 // The review's hours drivers: without one the review has no hours rule.
-const QString kHoursDrivers = QStringLiteral("count(case when HRS = 'T' then 1 end)");
+const TSyncForm::TableCount kHoursDrivers{TSyncForm::TableCount::Rows, {}, kHoursDriver};
 
 // A rule's value: its checked column summed over the hours drivers.
-QString ruleValueExpression(const QString& checkedColumn) {
-    return QStringLiteral("sum(case when HRS = 'T' then %1 end)").arg(checkedColumn);
+TSyncForm::TableCount ruleValue(const QString& checkedColumn) {
+    return {TSyncForm::TableCount::Sum, checkedColumn, kHoursDriver};
+}
+
+// Counts as one statement's expressions.
+QStringList expressionsOf(const QList<TSyncForm::TableCount>& counts) {
+    QStringList out;
+    for (const auto& c : counts) out << c.sql(kHoursMark);
+    return out;
 }
 
 }  // namespace
@@ -363,16 +374,16 @@ void TdlgHoursWorksheet2004::LoadClosingRules() {
         return;
     // Whether the review has hours drivers and each rule's value, read with
     // the stored counts; read alone only when every rule was left alone.
-    QStringList expressions{kHoursDrivers};
-    for (const auto& rule : SyncObjects())
-        expressions << ruleValueExpression(rule->CountViolChkFld);
+    QList<TableCount> counts{kHoursDrivers};
+    for (const auto& rule : SyncObjects()) counts << ruleValue(rule->CountViolChkFld);
     QStringList values;
-    for (const QString& e : expressions)
-        if (const auto v = CountedWithRules(QStringLiteral("DRDATA"), e))
+    for (const TableCount& c : counts)
+        if (const auto v = CountedWithRules(QStringLiteral("DRDATA"), c))
             values << *v;
-    if (values.size() != expressions.size())
-        values = CountValues(expressions, QStringLiteral("from DRDATA where REVKEY = :REVKEY"),
-                             {{QStringLiteral("REVKEY"), CurrentRevKey}});
+    if (values.size() != counts.size())
+        values =
+            CountValues(expressionsOf(counts), QStringLiteral("from DRDATA where REVKEY = :REVKEY"),
+                        {{QStringLiteral("REVKEY"), CurrentRevKey}});
     if (values.value(0).toLongLong() == 0) {
         SetSyncObjects({});
         return;
@@ -400,45 +411,44 @@ void TdlgHoursWorksheet2004::ComputeNewCounts(TSyncObject& rule) {
     rule.setFresh({c.value(0), rule.WorksheetFieldValue, c.value(1), c.value(2)});
 }
 
-QStringList TdlgHoursWorksheet2004::counterExpressions(const HosRuleColumns& columns) {
+QList<TSyncForm::TableCount> TdlgHoursWorksheet2004::counterExpressions(
+    const HosRuleColumns& columns) {
     // A driver has one DRDATA row in a review (its key is REVKEY and
     // DRKEY): counting the rows counts the drivers, without the sort a
     // count of distinct keys costs for each counter.
-    // A close asks for them several times for each rule: each counter's
-    // texts are built once.
-    static QHash<QString, QStringList> built;
-    const QString key = columns.suffix + u'|' + columns.checkedColumn;
-    if (const auto it = built.constFind(key); it != built.cend())
-        return *it;
     const QString v = QStringLiteral("V") + columns.suffix;
-    return built[key] = {QStringLiteral("sum(%1)").arg(v),
-                         QStringLiteral("count(case when %1 > 0 and HRS = 'T' then 1 end)").arg(v),
-                         QStringLiteral("count(case when %1 > 0 and HRS = 'T' then 1 end)")
-                             .arg(columns.checkedColumn),
-                         QStringLiteral("sum(case when HRS = 'T' then %1 end)").arg(v)};
+    return {{TableCount::Sum, v, {}},
+            {TableCount::AboveZero, v, kHoursDriver},
+            {TableCount::AboveZero, columns.checkedColumn, kHoursDriver},
+            {TableCount::Sum, v, kHoursDriver}};
 }
 
-QStringList TdlgHoursWorksheet2004::CountTableExpressions(const QString& table) {
+QList<TSyncForm::TableCount> TdlgHoursWorksheet2004::CountTableExpressions(const QString& table) {
     // The counters of every hours rule, read with the rules' stored counts
     // (the same rows): a close reads the review's drivers once.
     // The rules built for a close read their values and whether the review
     // has hours drivers there too.
-    QStringList expressions;
+    QList<TableCount> counts;
     if (table != QLatin1String("DRDATA"))
-        return expressions;
+        return counts;
     if (m_buildingRules)
-        expressions << kHoursDrivers;
+        counts << kHoursDrivers;
     for (const auto& r : SyncObjects())
         if (r->WorksheetTable.compare(kHoursTable, Qt::CaseInsensitive) == 0)
             if (const auto of = HosColumnsOf(r->WorksheetFieldName)) {
-                QStringList own = counterExpressions(*of);
+                QList<TableCount> own = counterExpressions(*of);
                 if (m_buildingRules)
-                    own << ruleValueExpression(of->checkedColumn);
-                for (const QString& e : own)
-                    if (!expressions.contains(e))
-                        expressions << e;
+                    own << ruleValue(of->checkedColumn);
+                counts << own;
             }
-    return expressions;
+    return counts;
+}
+
+QString TdlgHoursWorksheet2004::CountTableGroup(const QString& table) const {
+    // Every count of the close is over all the drivers or over the hours
+    // drivers: read by hours mark, each count is a plain sum or count of its
+    // group (or of the groups added) rather than a condition on each row.
+    return table == QLatin1String("DRDATA") ? kHoursMark : QString();
 }
 
 QStringList TdlgHoursWorksheet2004::counters(const TSyncObject& rule,
@@ -447,16 +457,16 @@ QStringList TdlgHoursWorksheet2004::counters(const TSyncObject& rule,
     // test for a violation over the hours drivers only. Every name comes
     // from the fixed table of counters, never from a rule as typed. A close
     // read them with the rules it loaded just before; else one statement.
-    const QStringList expressions = counterExpressions(columns);
+    const QList<TableCount> counts = counterExpressions(columns);
     if (m_rulesLoadedToClose) {
         QStringList read;
-        for (const QString& e : expressions)
-            if (const auto v = CountedWithRules(QStringLiteral("DRDATA"), e))
+        for (const TableCount& c : counts)
+            if (const auto v = CountedWithRules(QStringLiteral("DRDATA"), c))
                 read << *v;
-        if (read.size() == expressions.size())
+        if (read.size() == counts.size())
             return read;
     }
-    return CountValues(expressions, QStringLiteral("from DRDATA where REVKEY = :REVKEY"),
+    return CountValues(expressionsOf(counts), QStringLiteral("from DRDATA where REVKEY = :REVKEY"),
                        {{QStringLiteral("REVKEY"), rule.RevKey}});
 }
 

@@ -51,7 +51,8 @@ protected:
     bool WorksheetCanClose() override;
     QString FieldNameTable(const TSyncObject& rule) const override;
     void ComputeNewCounts(TSyncObject& rule) override;
-    QStringList CountTableExpressions(const QString& table) override;
+    QList<TableCount> CountTableExpressions(const QString& table) override;
+    QString CountTableGroup(const QString& table) const override;
     bool WorksheetHasViolation(const TSyncObject& rule) override;
     void WorksheetClosing() override;
 
@@ -67,7 +68,7 @@ private:
     // Discovered, drivers in violation, drivers checked and the hours
     // drivers' discovered of the rule's counters.
     QStringList counters(const TSyncObject& rule, const falselogs::HosRuleColumns& columns);
-    static QStringList counterExpressions(const falselogs::HosRuleColumns& columns);
+    static QList<TableCount> counterExpressions(const falselogs::HosRuleColumns& columns);
     bool m_rulesLoadedToClose = false;
     // While LoadClosingRules reads the stored counts.
     bool m_buildingRules = false;

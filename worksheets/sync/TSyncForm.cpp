@@ -210,6 +210,53 @@ void TSyncForm::checkNames(TSyncObject& rule) {
 // rows of its count table, and the rows above 0 of each ("0" for a rule
 // without the column, empty for a sum over no rows): one statement per count
 // table, whatever the number of rules that count in it.
+namespace {
+
+// A count's key among those read with the rules.
+QString countKey(const TSyncForm::TableCount& c) {
+    return QString::number(int(c.kind)) + u'|' + c.column.toUpper() + u'|' + c.group;
+}
+
+// A sum of one group added to the sum of others: null while every one is;
+// integers stay exact.
+QVariant addSum(const QVariant& to, const QVariant& v) {
+    if (v.isNull())
+        return to;
+    if (to.isNull())
+        return v;
+    const auto whole = [](const QVariant& x) {
+        return x.typeId() == QMetaType::LongLong || x.typeId() == QMetaType::Int ||
+               x.typeId() == QMetaType::Short || x.typeId() == QMetaType::ULongLong ||
+               x.typeId() == QMetaType::UInt;
+    };
+    if (whole(to) && whole(v))
+        return QVariant(to.toLongLong() + v.toLongLong());
+    return QVariant(to.toDouble() + v.toDouble());
+}
+
+}  // namespace
+
+QString TSyncForm::TableCount::sql(const QString& groupColumn) const {
+    const QString in =
+        group.isEmpty()
+            ? QString()
+            : QStringLiteral("%1 = '%2'")
+                  .arg(groupColumn, QString(group).replace(u'\'', QStringLiteral("''")));
+    switch (kind) {
+        case Rows:
+            return in.isEmpty() ? QStringLiteral("count(*)")
+                                : QStringLiteral("count(case when %1 then 1 end)").arg(in);
+        case Sum:
+            return in.isEmpty() ? QStringLiteral("sum(%1)").arg(column)
+                                : QStringLiteral("sum(case when %1 then %2 end)").arg(in, column);
+        case AboveZero:
+            return in.isEmpty() ? QStringLiteral("count(case when %1 > 0 then 1 end)").arg(column)
+                                : QStringLiteral("count(case when %1 > 0 and %2 then 1 end)")
+                                      .arg(column, in);
+    }
+    return {};
+}
+
 void TSyncForm::readStoredCounts() {
     const QString zero = QStringLiteral("0");
     // The columns of each count table, upper-case, each once.
@@ -232,27 +279,80 @@ void TSyncForm::readStoredCounts() {
     QHash<QString, std::pair<QString, QString>> read;
     m_countedWithRules.clear();
     for (auto t = columnsOf.cbegin(); t != columnsOf.cend(); ++t) {
-        // Every name was checked against the metadata when its rule was loaded.
+        const QList<TableCount> own = CountTableExpressions(t.key());
+        const QString groupColumn = CountTableGroup(t.key());
+        // The rules' columns, then those only the worksheet's counts name:
+        // each column's sum and rows above 0, and the rows, per group.
+        // Every name was checked against the metadata when its rule was
+        // loaded, or comes from the worksheet's own code.
+        QStringList columns = *t;
+        for (const TableCount& c : own)
+            if (c.kind != TableCount::Rows && !columns.contains(c.column.toUpper()))
+                columns << c.column.toUpper();
         QStringList expressions;
-        for (const QString& column : *t)
+        if (!groupColumn.isEmpty())
+            expressions << groupColumn;
+        expressions << QStringLiteral("count(*)");
+        for (const QString& column : columns)
             expressions << QStringLiteral("sum(%1)").arg(column)
                         << QStringLiteral("count(case when %1 > 0 then 1 end)").arg(column);
-        // An expression of the worksheet's own that is one of the sums is
-        // read once.
-        const QStringList own = CountTableExpressions(t.key());
-        for (const QString& e : own)
-            if (!expressions.contains(e))
-                expressions << e;
-        const QVariantList r =
-            m_db->rows(QStringLiteral("select %1 from %2\nwhere RevKey = :REVKEY")
-                           .arg(expressions.join(QStringLiteral(", ")), t.key()),
-                       {{QStringLiteral("REVKEY"), CurrentRevKey}})
-                .value(0);
+        QString sql = QStringLiteral("select %1 from %2\nwhere RevKey = :REVKEY")
+                          .arg(expressions.join(QStringLiteral(", ")), t.key());
+        if (!groupColumn.isEmpty())
+            sql += QStringLiteral("\ngroup by ") + groupColumn;
+        const QList<QVariantList> rows =
+            m_db->rows(sql, {{QStringLiteral("REVKEY"), CurrentRevKey}});
+        // Each group's counts, and those of every row (the groups added).
+        struct Counts {
+            qint64 rows = 0;
+            QList<QVariant> sums;
+            QList<qint64> above;
+        };
+        const auto empty = [&] {
+            Counts c;
+            c.sums.resize(columns.size());
+            c.above.resize(columns.size());
+            return c;
+        };
+        Counts all = empty();
+        QHash<QString, Counts> groups;
+        const int first = groupColumn.isEmpty() ? 0 : 1;
+        for (const QVariantList& r : rows) {
+            Counts c = empty();
+            c.rows = r.value(first).toLongLong();
+            all.rows += c.rows;
+            for (qsizetype i = 0; i < columns.size(); ++i) {
+                c.sums[i] = r.value(first + 1 + 2 * int(i));
+                c.above[i] = r.value(first + 2 + 2 * int(i)).toLongLong();
+                all.sums[i] = addSum(all.sums[i], c.sums[i]);
+                all.above[i] += c.above[i];
+            }
+            // A row of no group (null) counts only among every row.
+            if (first == 1 && !r.value(0).isNull())
+                groups.insert(r.value(0).toString(), c);
+        }
         for (qsizetype i = 0; i < t->size(); ++i)
             read.insert(t.key() + u'.' + t->at(i),
-                        {storedText(r.value(2 * i)), integerText(r.value(2 * i + 1))});
-        for (const QString& e : own)
-            m_countedWithRules[t.key()].insert(e, integerText(r.value(expressions.indexOf(e))));
+                        {storedText(all.sums[i]), QString::number(all.above[i])});
+        for (const TableCount& c : own) {
+            if (!c.group.isEmpty() && groupColumn.isEmpty())
+                continue;  // a group the table is not read by: counted alone
+            const Counts& of = c.group.isEmpty() ? all : groups.value(c.group, empty());
+            const qsizetype i = columns.indexOf(c.column.toUpper());
+            QString value;
+            switch (c.kind) {
+                case TableCount::Rows:
+                    value = QString::number(of.rows);
+                    break;
+                case TableCount::Sum:
+                    value = integerText(of.sums.value(i));
+                    break;
+                case TableCount::AboveZero:
+                    value = QString::number(of.above.value(i));
+                    break;
+            }
+            m_countedWithRules[t.key()].insert(countKey(c), value);
+        }
     }
     for (const auto& rule : m_syncObjects) {
         if (!rule->Refusal.isEmpty())
@@ -268,11 +368,11 @@ void TSyncForm::readStoredCounts() {
 }
 
 std::optional<QString> TSyncForm::CountedWithRules(const QString& table,
-                                                   const QString& expression) const {
+                                                   const TableCount& count) const {
     const auto t = m_countedWithRules.constFind(table.toUpper());
     if (t == m_countedWithRules.cend())
         return std::nullopt;
-    const auto v = t->constFind(expression);
+    const auto v = t->constFind(countKey(count));
     return v == t->cend() ? std::nullopt : std::optional(*v);
 }
 

@@ -41,6 +41,19 @@ using TSyncObjectList = std::vector<std::unique_ptr<TSyncObject>>;
 class TSyncForm : public TbaseMdiChildForm {
     Q_OBJECT
 public:
+    // A count of the worksheet's own over the review's rows of a count
+    // table: the rows, a column's sum or its rows above 0, over the rows
+    // whose group column (CountTableGroup) holds group, or every row when
+    // group is empty.
+    struct TableCount {
+        enum Kind { Rows, Sum, AboveZero };
+        Kind kind = Rows;
+        QString column;
+        QString group;
+        // The same count as one expression of a statement over the rows
+        // (group column groupColumn).
+        QString sql(const QString& groupColumn) const;
+    };
     // db: the connection to work on (the application's when null).
     TSyncForm(QWidget* owner, bool asMdiChild, bool useMaximized, Database* db = nullptr);
     ~TSyncForm() override;
@@ -132,13 +145,18 @@ protected:
     // Closes query, sets its REVKEY, reopens it and installs it.
     void ReloadRuleQuery(Query* query, const QString& revKey);
 
-    // Expressions of the worksheet's own counting over the review's rows of
-    // a count table (upper-case name): read with the stored counts of the
-    // rules in one statement whenever the rules load (the default: none).
-    virtual QStringList CountTableExpressions(const QString& /*table*/) { return {}; }
-    // The integer text an expression of CountTableExpressions had when the
-    // rules last loaded; none when it was not read then.
-    std::optional<QString> CountedWithRules(const QString& table, const QString& expression) const;
+    // Counts of the worksheet's own over the review's rows of a count table
+    // (upper-case name): read with the stored counts of the rules in one
+    // statement whenever the rules load (the default: none).
+    virtual QList<TableCount> CountTableExpressions(const QString& /*table*/) { return {}; }
+    // The column a count table's rows are grouped by as the rules load, so
+    // that a count over one group costs no condition per row (the default:
+    // none, one row of sums). Grouped counts over every row are the groups'
+    // counts added, a sum null where every group's is.
+    virtual QString CountTableGroup(const QString& /*table*/) const { return {}; }
+    // The integer text a count of CountTableExpressions had when the rules
+    // last loaded; none when it was not read then.
+    std::optional<QString> CountedWithRules(const QString& table, const TableCount& count) const;
 
     // "SELECT expression AS cnt from": the integer text of the first row's
     // value ("0" for no row, null or not a number). Errors propagate.

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "ReviewFixture.h"
+#include "StatementLog.h"
 #include "worksheets/hours/HoursStore.h"
 #include "worksheets/hours/TDriverInfoList.h"
 
@@ -110,6 +111,10 @@ private slots:
     void changeWritesItsRows_data();
     void changeWritesItsRows();
     void manyDaysRewritten();
+    void driverRowWrittenInOneStatement_data();
+    void driverRowWrittenInOneStatement();
+    void unchangedFalseLogsReadOnce_data();
+    void unchangedFalseLogsReadOnce();
     void failedLoadStageGivesItsCode();
     void driverInfoList();
 
@@ -118,6 +123,15 @@ private:
     void reopen() {
         db().close();
         db().open(m_fx->path());
+    }
+    // Loads the driver 00001 and saves it once, so that its stored rows read
+    // as the model writes them; false when it did not load.
+    bool loadAndSave(HoursStore& store, TDriverHours& h, TFalseHours& f) {
+        if (store.LoadDriverHours(h, kStoreRev, "00001") != HoursLoadResult::Ok)
+            return false;
+        store.LoadFalseHours(f, kStoreRev, "00001");
+        store.SaveDriverHours(h, &f);
+        return true;
     }
     std::unique_ptr<ReviewFixture> m_fx;
 };
@@ -375,9 +389,7 @@ void tst_HoursStore::saveRewritesOnlyChangedRows() {
     HoursStore store(db());
     TDriverHours h({}, fixed(kToday));
     TFalseHours f;
-    QCOMPARE(store.LoadDriverHours(h, kStoreRev, "00001"), HoursLoadResult::Ok);
-    store.LoadFalseHours(f, kStoreRev, "00001");
-    store.SaveDriverHours(h, &f);  // the stored rows now read as the model writes them
+    QVERIFY(loadAndSave(store, h, f));
     const QStringList saved = storedRows(db());
     const QStringList versions = rowVersions(db());
 
@@ -449,9 +461,7 @@ void tst_HoursStore::changeWritesItsRows() {
     HoursStore store(db());
     TDriverHours h({}, fixed(kToday));
     TFalseHours f;
-    QCOMPARE(store.LoadDriverHours(h, kStoreRev, "00001"), HoursLoadResult::Ok);
-    store.LoadFalseHours(f, kStoreRev, "00001");
-    store.SaveDriverHours(h, &f);  // the stored rows now read as the model writes them
+    QVERIFY(loadAndSave(store, h, f));
     if (dayWithTime)
         db().execute(
             "UPDATE HRSDAILY SET CKDAY = '2026-03-03 10:30' WHERE REVKEY = :R AND "
@@ -499,6 +509,93 @@ void tst_HoursStore::changeWritesItsRows() {
                         {{"R", kStoreRev}})
                  .toInt(),
              otherDocument ? 1 : 0);
+}
+
+// The driver's row is found, compared and written by one statement, whether
+// it holds the save's values already (left alone), holds others (updated) or
+// was removed by another program since the load (written anew).
+void tst_HoursStore::driverRowWrittenInOneStatement_data() {
+    QTest::addColumn<QString>("meanwhile");  // run after the load
+    QTest::addColumn<bool>("changed");       // a counter changed before the save
+    QTest::addColumn<bool>("written");       // the row is written (else left alone)
+    QTest::newRow("as stored") << QString() << false << false;
+    QTest::newRow("a counter changed") << QString() << true << true;
+    QTest::newRow("changed by another program")
+        << QStringLiteral("UPDATE DRDATA SET FED60EQ = '99' WHERE REVKEY = :R AND DRKEY = '00001'")
+        << false << true;
+    QTest::newRow("removed by another program")
+        << QStringLiteral("DELETE FROM DRDATA WHERE REVKEY = :R AND DRKEY = '00001'") << false
+        << true;
+}
+
+void tst_HoursStore::driverRowWrittenInOneStatement() {
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, changed);
+    QFETCH(bool, written);
+    HoursStore store(db());
+    TDriverHours h({}, fixed(kToday));
+    TFalseHours f;
+    QVERIFY(loadAndSave(store, h, f));
+    const QString rowSql = QStringLiteral(
+        "SELECT RDB$RECORD_VERSION, FED60EQ, C14F FROM DRDATA WHERE REVKEY = :R AND DRKEY = "
+        "'00001'");
+    const Params k{{"R", kStoreRev}};
+    const QVariantList saved = db().rows(rowSql, k).value(0);
+    if (!meanwhile.isEmpty())
+        db().execute(meanwhile, k);
+    if (changed)
+        h.Checked[size_t(HoursCounterIndex("14", 'F'))] += 1;
+    const QVariantList before = db().rows(rowSql, k).value(0);
+    QList<StatementLog::Run> onDrivers;
+    {
+        StatementLog log(db());
+        store.SaveDriverHours(h, &f);
+        for (const StatementLog::Run& r : log.runs())
+            if (r.sql.contains(QLatin1String("DRDATA"), Qt::CaseInsensitive))
+                onDrivers << r;
+    }
+    QCOMPARE(onDrivers.size(), 1);
+    const QVariantList after = db().rows(rowSql, k).value(0);
+    QCOMPARE(after.size(), 3);
+    // A row left alone keeps its version; the row holds the save's values.
+    if (!written)
+        QCOMPARE(after.value(0), before.value(0));
+    QCOMPARE(after.value(1).toString(), saved.value(1).toString());
+    QCOMPARE(after.value(2).toInt(), saved.value(2).toInt() + (changed ? 1 : 0));
+}
+
+// A save of false logs as stored reads them, then their texts only when
+// there are logs to compare them with.
+void tst_HoursStore::unchangedFalseLogsReadOnce_data() {
+    QTest::addColumn<bool>("logs");  // the driver has false logs
+    QTest::addColumn<int>("reads");  // statements over HRSFALSE in the save
+    QTest::newRow("false logs") << true << 2;
+    QTest::newRow("no false log") << false << 1;
+}
+
+void tst_HoursStore::unchangedFalseLogsReadOnce() {
+    QFETCH(bool, logs);
+    QFETCH(int, reads);
+    if (!logs)
+        for (const char* table : {"HRSFDOC", "HRSFALSE"})
+            db().execute(QStringLiteral("DELETE FROM %1 WHERE REVKEY = :R AND DRKEY = '00001'")
+                             .arg(QLatin1String(table)),
+                         {{"R", kStoreRev}});
+    HoursStore store(db());
+    TDriverHours h({}, fixed(kToday));
+    TFalseHours f;
+    QVERIFY(loadAndSave(store, h, f));
+    QCOMPARE(f.Records().isEmpty(), !logs);
+    const QStringList versions = rowVersions(db());
+    int falseReads = 0;
+    {
+        StatementLog log(db());
+        store.SaveDriverHours(h, &f);
+        for (const StatementLog::Run& r : log.runs())
+            falseReads += StatementLog::tablesOf(r.sql).contains(QStringLiteral("HRSFALSE"));
+    }
+    QCOMPARE(falseReads, reads);
+    QCOMPARE(rowVersions(db()), versions);
 }
 
 // Every day of a long period changed at once: each row gets its own day's

@@ -74,14 +74,32 @@ public:
         SyncViolations();
         return counted.value_or(SyncCounts{});
     }
+    // A count read with the rules, and the same count read alone.
+    std::optional<QString> countedWithRules(const TableCount& c) const {
+        return CountedWithRules(QStringLiteral("DRDATA"), c);
+    }
+    QString countedAlone(const TableCount& c) {
+        return CountValue(c.sql(QStringLiteral("HRS")),
+                          QStringLiteral("from DRDATA where REVKEY = :R"),
+                          {{QStringLiteral("R"), CurrentRevKey}});
+    }
     MemTable rules;
     QStringList logged, shown;
     std::optional<SyncCounts> counted;
+    // Counts of its own over DRDATA, read grouped by HRS when groupByHours.
+    QList<TableCount> own;
+    bool groupByHours = false;
 
 protected:
     void ComputeNewCounts(TSyncObject& rule) override {
         TSyncForm::ComputeNewCounts(rule);
         counted = rule.fresh();
+    }
+    QList<TableCount> CountTableExpressions(const QString& table) override {
+        return table == QLatin1String("DRDATA") ? own : QList<TableCount>{};
+    }
+    QString CountTableGroup(const QString& table) const override {
+        return groupByHours && table == QLatin1String("DRDATA") ? QStringLiteral("HRS") : QString();
     }
 };
 
@@ -123,6 +141,8 @@ private slots:
     void unknownNamesAreSkipped();
     void templatesGiveStoredCounts();
     void storedCountsOfRulesSharingATable();
+    void groupedCountsAreTheStatementsCounts_data();
+    void groupedCountsAreTheStatementsCounts();
     void failingCountChangesNothing();
     void failingWriteChangesNothing();
     void severalActionsWrittenTogether();
@@ -1042,6 +1062,66 @@ void TestSync::storedCountsOfRulesSharingATable() {
     QCOMPARE(m_ws->SyncObjects().size(), std::size_t(expected.size()));
     for (qsizetype i = 0; i < expected.size(); ++i)
         QCOMPARE(m_ws->SyncObjects()[std::size_t(i)]->stored(), expected[i]);
+    QVERIFY(m_ws->logged.isEmpty());
+}
+
+// Counts read with the rules' stored counts, the rows grouped by a column,
+// are those the counts' own expressions give over the rows (a sum null where
+// every value is, a group without rows counting 0), and the stored counts
+// are those of the rows read ungrouped.
+void TestSync::groupedCountsAreTheStatementsCounts_data() {
+    QTest::addColumn<QStringList>("statements");
+    const QString update = QStringLiteral("UPDATE DRDATA SET %1 WHERE REVKEY = :R");
+    QTest::newRow("the fixture's drivers") << QStringList{};
+    QTest::newRow("hours and other drivers") << QStringList{
+        update.arg("HRS = 'T'"), update.arg("HRS = 'F'") + QStringLiteral(" AND V11F > 0")};
+    QTest::newRow("no driver") << QStringList{"DELETE FROM DRDATA WHERE REVKEY = :R"};
+    QTest::newRow("no hours driver") << QStringList{update.arg("HRS = 'F'")};
+    QTest::newRow("hours marks unset") << QStringList{update.arg("HRS = NULL")};
+    QTest::newRow("some hours marks unset") << QStringList{
+        update.arg("HRS = 'T'"), update.arg("HRS = NULL") + QStringLiteral(" AND V11F > 0")};
+    QTest::newRow("columns never written")
+        << QStringList{update.arg("HRS = 'T', V11F = NULL, C11F = NULL")};
+    QTest::newRow("values only where the mark is unset")
+        << QStringList{update.arg("HRS = 'T', V11F = NULL, C11F = NULL"),
+                       update.arg("HRS = NULL, V11F = 4, C11F = 7") +
+                           QStringLiteral(" AND DRKEY = (SELECT MIN(DRKEY) FROM DRDATA "
+                                          "WHERE REVKEY = :R)")};
+}
+
+void TestSync::groupedCountsAreTheStatementsCounts() {
+    QFETCH(QStringList, statements);
+    for (const QString& sql : statements) db().execute(sql, {{"R", kSyncRev}});
+    db().commitRetaining();
+    using C = TSyncForm::TableCount;
+    QList<C> own;
+    for (const QString& group : {QString(), QStringLiteral("T"), QStringLiteral("F")}) {
+        own << C{C::Rows, {}, group};
+        for (const char* column : {"V11F", "C11F", "V14F"})
+            own << C{C::Sum, column, group} << C{C::AboveZero, column, group};
+    }
+    const QVariantList rule{"K1", "DRDATA", QVariant(), QVariant(), "F", "DRDATA", "V11F", "C11F"};
+    // Ungrouped: the stored counts as every worksheet reads them.
+    m_ws->install({rule});
+    const SyncCounts ungrouped = m_ws->SyncObjects().front()->stored();
+    m_ws->own = own;
+    m_ws->groupByHours = true;
+    m_ws->install({rule});
+    QCOMPARE(m_ws->SyncObjects().front()->stored(), ungrouped);
+    for (const C& c : own) {
+        const std::optional<QString> read = m_ws->countedWithRules(c);
+        QVERIFY2(read, qPrintable(c.sql("HRS")));
+        QCOMPARE(*read, m_ws->countedAlone(c));
+    }
+    // Without a group column only the counts over every row are read.
+    m_ws->groupByHours = false;
+    m_ws->install({rule});
+    for (const C& c : own) {
+        const std::optional<QString> read = m_ws->countedWithRules(c);
+        QCOMPARE(read.has_value(), c.group.isEmpty());
+        if (read)
+            QCOMPARE(*read, m_ws->countedAlone(c));
+    }
     QVERIFY(m_ws->logged.isEmpty());
 }
 
