@@ -714,12 +714,14 @@ void tst_HoursPages::closingRulesAreTheViewsRules_data() {
         "C60F = %1 + 5, C7BF = %1 + 6, C6BF = %1 + 7, CMLF = %1 + 8, CFLF = %1 + "
         "9, CFMF = %1 + 10, CDMF = %1 + 11, CDRF = %1 + 12, CDIF = %1 + 13, CDSF = "
         "%1 + 14, CDCF = %1 + 15, VFLNF = %1, VFLF = 0");
-    const auto driver = [&](const char* key, int base) {
-        return QStringLiteral("UPDATE DRDATA SET %1 WHERE REVKEY = :R AND DRKEY = '%2'")
-            .arg(checked.arg(base), QLatin1String(key));
+    // The driver is bound as :D1, :D2 or :D3 (its key "0000n").
+    const auto driver = [&](int n, int base) {
+        return QStringLiteral("UPDATE DRDATA SET %1 WHERE REVKEY = :R AND DRKEY = :D%2")
+            .arg(checked.arg(base))
+            .arg(n);
     };
     // ADAMS (00001) and BAKER (00002) are hours drivers, CARTER (00003) is not.
-    const QStringList counted{driver("00001", 1), driver("00002", 20), driver("00003", 300)};
+    const QStringList counted{driver(1, 1), driver(2, 20), driver(3, 300)};
     QTest::newRow("the fixture's drivers") << QStringList{};
     QTest::newRow("each kind's own checked column, FN with FL's") << counted;
     QTest::newRow("checked columns never written")
@@ -751,8 +753,17 @@ void tst_HoursPages::closingRulesAreTheViewsRules_data() {
 
 void tst_HoursPages::closingRulesAreTheViewsRules() {
     QFETCH(QStringList, statements);
-    for (const QString& sql : statements)
-        db().execute(sql, sql.contains(QLatin1String(":R")) ? Params{{"R", kRev}} : Params{});
+    for (const QString& sql : statements) {
+        Params params;
+        if (sql.contains(QLatin1String(":R")))
+            params.insert(QStringLiteral("R"), kRev);
+        for (int n = 1; n <= 3; ++n)
+            if (sql.contains(QStringLiteral(":D%1").arg(n)))
+                params.insert(QStringLiteral("D%1").arg(n), QStringLiteral("0000%1").arg(n));
+        const qint64 written = db().execute(sql, params);
+        if (sql.contains(QLatin1String(":D")))
+            QCOMPARE(written, qint64(1));  // the fixture's driver is there
+    }
     db().commitRetaining();
     const auto describe = [](const TSyncForm& form) {
         QStringList out;
