@@ -376,14 +376,7 @@ void TdlgHoursWorksheet2004::LoadClosingRules() {
     // the stored counts; read alone only when every rule was left alone.
     QList<TableCount> counts{kHoursDrivers};
     for (const auto& rule : SyncObjects()) counts << ruleValue(rule->CountViolChkFld);
-    QStringList values;
-    for (const TableCount& c : counts)
-        if (const auto v = CountedWithRules(QStringLiteral("DRDATA"), c))
-            values << *v;
-    if (values.size() != counts.size())
-        values =
-            CountValues(expressionsOf(counts), QStringLiteral("from DRDATA where REVKEY = :REVKEY"),
-                        {{QStringLiteral("REVKEY"), CurrentRevKey}});
+    const QStringList values = driverCounts(counts, CurrentRevKey, true);
     if (values.value(0).toLongLong() == 0) {
         SetSyncObjects({});
         return;
@@ -457,17 +450,23 @@ QStringList TdlgHoursWorksheet2004::counters(const TSyncObject& rule,
     // test for a violation over the hours drivers only. Every name comes
     // from the fixed table of counters, never from a rule as typed. A close
     // read them with the rules it loaded just before; else one statement.
-    const QList<TableCount> counts = counterExpressions(columns);
-    if (m_rulesLoadedToClose) {
-        QStringList read;
+    return driverCounts(counterExpressions(columns), rule.RevKey, m_rulesLoadedToClose);
+}
+
+QStringList TdlgHoursWorksheet2004::driverCounts(const QList<TableCount>& counts,
+                                                 const QString& revKey, bool keptFirst) {
+    // The counts kept from the read with the rules, when every one is there;
+    // else one statement over the review's drivers.
+    if (keptFirst) {
+        QStringList kept;
         for (const TableCount& c : counts)
             if (const auto v = CountedWithRules(QStringLiteral("DRDATA"), c))
-                read << *v;
-        if (read.size() == counts.size())
-            return read;
+                kept << *v;
+        if (kept.size() == counts.size())
+            return kept;
     }
     return CountValues(expressionsOf(counts), QStringLiteral("from DRDATA where REVKEY = :REVKEY"),
-                       {{QStringLiteral("REVKEY"), rule.RevKey}});
+                       {{QStringLiteral("REVKEY"), revKey}});
 }
 
 bool TdlgHoursWorksheet2004::hasHoursViolation(const TSyncObject& rule,

@@ -68,6 +68,8 @@ private:
     // Discovered, drivers in violation, drivers checked and the hours
     // drivers' discovered of the rule's counters.
     QStringList counters(const TSyncObject& rule, const falselogs::HosRuleColumns& columns);
+    QStringList driverCounts(const QList<TableCount>& counts, const QString& revKey,
+                             bool keptFirst);
     static QList<TableCount> counterExpressions(const falselogs::HosRuleColumns& columns);
     bool m_rulesLoadedToClose = false;
     // While LoadClosingRules reads the stored counts.
