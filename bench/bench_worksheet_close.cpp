@@ -21,7 +21,8 @@
 // The window's own close is far larger than the peer's work on a small
 // review, so each round closes the window without drivers and at every size
 // in turn (a slow spell of the machine falls on all of them alike, not on
-// the one measured then), and five rounds count.
+// the one measured then); each close is taken less the close without
+// drivers of its own round, and the median over 15 rounds counts.
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
@@ -55,7 +56,7 @@
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 15;
 
 // A worksheet: its registered class, the tables of its own that a close may
 // write, and one change through a control of the open window. A change goes back and forth between
@@ -421,6 +422,7 @@ double peerTurn(Database& db, const QStringList& counts, const QString& rev,
 
 struct Figures {
     double close = 0, peer = 0, closeCpu = 0, peerCpu = 0;
+    double beyond = 0;  // the close less the close without drivers, in its round
     int rowsWritten = 0;
 };
 
@@ -446,6 +448,8 @@ struct SizeRuns {
     int at = 1;
     qint64 rows = 0;
     QList<double> ours, peer, oursCpu, peerCpu;
+    // Each close less the close without drivers of the same round.
+    QList<double> beyond;
 };
 
 }  // namespace
@@ -518,6 +522,7 @@ int main(int argc, char** argv) {
             }
             if (round > 0)
                 empties << ms;
+            const double emptyMs = ms;
             for (int i = 0; i < sizes.size(); ++i) {
                 SizeRuns& run = sizes[(i + round) % sizes.size()];
                 const bool ok = bench::oneTurn(
@@ -540,6 +545,7 @@ int main(int argc, char** argv) {
                         if (round > 0) {
                             run.ours << ms;
                             run.oursCpu << cpu;
+                            run.beyond << ms - emptyMs;
                         }
                         return true;
                     },
@@ -568,21 +574,23 @@ int main(int argc, char** argv) {
             f.peer = bench::median(run.peer);
             f.closeCpu = bench::median(run.oursCpu);
             f.peerCpu = bench::median(run.peerCpu);
+            f.beyond = bench::median(run.beyond);
             f.rowsWritten = int(run.writes[0].size());
         }
         const Figures& s = fig[50];
         const Figures& l = fig[500];
         // The rows' share of a close is what it costs beyond the close
-        // without drivers; the goal holds at 50 and at 500.
-        const double ratio = std::max((s.close - empty) / s.peer, (l.close - empty) / l.peer);
+        // without drivers of the same round; the goal holds at 50 and at 500.
+        const double ratio = std::max(s.beyond / s.peer, l.beyond / l.peer);
         const double growth = l.close / s.close;
         std::printf(
             "%-20s without drivers: close %.1f ms%s; 50: close %.1f ms (cpu %.1f), peer %.1f ms "
             "(cpu %.1f); 500: close %.1f ms (cpu %.1f), peer %.1f ms (cpu %.1f), %d rows "
-            "written; (close - without drivers)/peer 50: %.2f, 500: %.2f; 500/50 %.2f\n",
+            "written; (close - without drivers in its round)/peer 50: %.2f, 500: %.2f; 500/50 "
+            "%.2f\n",
             kind.name, empty, emptyChanged ? "" : " (nothing to change)", s.close, s.closeCpu,
             s.peer, s.peerCpu, l.close, l.closeCpu, l.peer, l.peerCpu, l.rowsWritten,
-            (s.close - empty) / s.peer, (l.close - empty) / l.peer, growth);
+            s.beyond / s.peer, l.beyond / l.peer, growth);
         if (drug) {
             drugGrowth = fig[1000].close / s.close;
             std::printf("%-20s 1000: close %.1f ms, peer %.1f ms; 1000/50 %.2f (goal <= 4)\n",
