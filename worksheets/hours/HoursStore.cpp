@@ -789,23 +789,30 @@ void HoursStore::writeDriverRow(const TDriverHours& hours) {
     // A row that already holds these values is left alone (every page a save
     // changes costs a synchronous write); a row that is not there (another
     // program removed it) is written anew. One statement finds the row,
-    // decides and writes, without reading the row a second time.
+    // decides and writes, without reading the row a second time. Each value
+    // is bound once, by position, as a column of a one-row source typed as
+    // its column: the engine takes it in once and compares, sets or inserts
+    // it from there (bound at each of its uses, a value was taken in four
+    // times, which cost the statement almost half its time).
     static const QString merge = [&p] {
-        QStringList columns, sets, values, differs;
+        QStringList source, columns, sets, values, differs;
         for (auto it = p.cbegin(); it != p.cend(); ++it) {
-            columns << it.key();
-            values << QLatin1Char(':') + it.key();
-            if (it.key() != QLatin1String("REVKEY") && it.key() != QLatin1String("DRKEY")) {
-                sets << it.key() + QStringLiteral(" = :") + it.key();
-                differs << QStringLiteral("t.") + it.key() + QStringLiteral(" IS DISTINCT FROM :") +
-                               it.key();
+            const QString& c = it.key();
+            source << QStringLiteral("CAST(:%1 AS TYPE OF COLUMN DRDATA.%1) %1").arg(c);
+            columns << c;
+            values << QStringLiteral("s.") + c;
+            if (c != QLatin1String("REVKEY") && c != QLatin1String("DRKEY")) {
+                sets << QStringLiteral("%1 = s.%1").arg(c);
+                differs << QStringLiteral("t.%1 IS DISTINCT FROM s.%1").arg(c);
             }
         }
         return QStringLiteral(
-                   "MERGE INTO DRDATA t USING RDB$DATABASE ON t.REVKEY = :REVKEY AND "
-                   "t.DRKEY = :DRKEY WHEN MATCHED AND (%1) THEN UPDATE SET %2 WHEN NOT "
-                   "MATCHED THEN INSERT (%3) VALUES (%4)")
-            .arg(differs.join(" OR "), sets.join(", "), columns.join(", "), values.join(", "));
+                   "MERGE INTO DRDATA t USING (SELECT %1 FROM RDB$DATABASE) s ON t.REVKEY = "
+                   "s.REVKEY AND t.DRKEY = s.DRKEY WHEN MATCHED AND (%2) THEN UPDATE SET %3 "
+                   "WHEN NOT MATCHED THEN INSERT (%4) VALUES (%5)")
+            .arg(source.join(", "), differs.join(" OR "), sets.join(", "), columns.join(", "),
+                 values.join(", "));
     }();
-    m_db.execute(merge, p);
+    // The parameters in the order they appear: that of the names.
+    m_db.executeBound(merge, p.values());
 }

@@ -107,6 +107,16 @@ void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
     focusNextPrevChild(next);
 }
 
+void Grid::updateGeometries() {
+    // As the grid hides, its header hides and would have it measure every
+    // column title again for a layout nobody sees (the window closing with
+    // the hours page shown paid that each time). Its header showing again
+    // lays it out.
+    if (!isVisible())
+        return;
+    QTableView::updateGeometries();
+}
+
 CtrlAlone::CtrlAlone(QWidget* page, std::function<void()> toggle)
     : QObject(page), m_page(page), m_toggle(std::move(toggle)) {
     qApp->installEventFilter(this);

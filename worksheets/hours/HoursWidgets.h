@@ -89,12 +89,15 @@ void KeepEditKeys(QComboBox* cellEditor);
 // A grid of the worksheet: one Tab (or Shift+Tab) leaves it for the next (or
 // previous) control of the window, from a cell as from the cell's editor
 // (which stores what was typed first); the arrows move between cells.
+// Hidden (its page left, its window closing), it lays its headers and scroll
+// bars out only when it shows again.
 class Grid : public QTableView {
 public:
     explicit Grid(QWidget* parent = nullptr);
 
 protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void updateGeometries() override;
 };
 
 // Ctrl pressed and let go with no other key between it runs toggle (the

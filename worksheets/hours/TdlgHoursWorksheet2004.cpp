@@ -343,6 +343,7 @@ void TdlgHoursWorksheet2004::LoadClosingRules() {
         while (type.endsWith(u' ')) type.chop(1);
         keys.insert(type, r.value(1));
     }
+    m_closeCounters.clear();
     TSyncObjectList rules;
     for (const HoursRuleKind& kind : kRuleKinds) {
         const QVariant key = keys.value(QLatin1String(kind.type));
@@ -450,7 +451,13 @@ QStringList TdlgHoursWorksheet2004::counters(const TSyncObject& rule,
     // test for a violation over the hours drivers only. Every name comes
     // from the fixed table of counters, never from a rule as typed. A close
     // read them with the rules it loaded just before; else one statement.
-    return driverCounts(counterExpressions(columns), rule.RevKey, m_rulesLoadedToClose);
+    if (!m_rulesLoadedToClose)
+        return driverCounts(counterExpressions(columns), rule.RevKey, false);
+    const auto kept = m_closeCounters.constFind(&rule);
+    if (kept != m_closeCounters.cend())
+        return *kept;
+    return *m_closeCounters.insert(&rule,
+                                   driverCounts(counterExpressions(columns), rule.RevKey, true));
 }
 
 QStringList TdlgHoursWorksheet2004::driverCounts(const QList<TableCount>& counts,

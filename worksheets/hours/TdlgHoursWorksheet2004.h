@@ -2,6 +2,7 @@
 
 #include "worksheets/hours/OnDutyReportDriverKey.h"
 
+#include <QHash>
 #include <QList>
 
 #include "worksheets/sync/TSyncForm.h"
@@ -72,6 +73,10 @@ private:
                              bool keptFirst);
     static QList<TableCount> counterExpressions(const falselogs::HosRuleColumns& columns);
     bool m_rulesLoadedToClose = false;
+    // Each rule's counters as the close read them with the rules, taken once
+    // (a close decides a rule from its counts and then from whether the
+    // review has its violation); emptied as the rules are read again.
+    QHash<const TSyncObject*, QStringList> m_closeCounters;
     // While LoadClosingRules reads the stored counts.
     bool m_buildingRules = false;
 

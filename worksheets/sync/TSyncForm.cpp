@@ -214,7 +214,13 @@ namespace {
 
 // A count's key among those read with the rules.
 QString countKey(const TSyncForm::TableCount& c) {
-    return QString::number(int(c.kind)) + u'|' + c.column.toUpper() + u'|' + c.group;
+    // Built in one piece (the kind is one digit; a column in capitals
+    // already is not copied): a close looks a few hundred of them up.
+    const QString column = c.column.toUpper();
+    QString key;
+    key.reserve(column.size() + c.group.size() + 3);
+    key.append(QChar(u'0' + int(c.kind))).append(u'|').append(column).append(u'|');
+    return key.append(c.group);
 }
 
 // A sum of one group added to the sum of others: null while every one is;

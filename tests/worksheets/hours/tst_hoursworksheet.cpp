@@ -221,6 +221,13 @@ void tst_HoursWorksheet::startPageAndHoursPage() {
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsHours"));
     QVERIFY(onDuty->isVisibleTo(m_ws));
     QCOMPARE(grid->currentIndex().row(), rowOf(2026, 3, 2));
+    // Filled while its page was hidden, the grid is laid out as it shows:
+    // its header above the rows, the month's first day at the top.
+    QVERIFY(grid->horizontalHeader()->height() > 0);
+    QCOMPARE(grid->viewport()->y(),
+             grid->horizontalHeader()->y() + grid->horizontalHeader()->height());
+    QVERIFY(grid->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(grid->rowAt(0), rowOf(2026, 3, 1));
     QCOMPARE(monthJump->currentText(), QStringLiteral("March 2026"));
     QCOMPARE(lblHr1->text(), QStringLiteral("11 Hr"));
     QCOMPARE(lblHr3->text(), QStringLiteral("70 Hr"));
