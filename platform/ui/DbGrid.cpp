@@ -14,6 +14,8 @@
 #include <QTextLayout>
 #include <QtMath>
 #include <climits>
+#include <cmath>
+#include <optional>
 #include <typeinfo>
 
 #include "platform/ui/FieldLink.h"
@@ -178,29 +180,55 @@ bool paintPlainText(QPainter* painter, const QStyleOptionViewItem& opt, const QS
     const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
     QTextOption textOption;
     const bool wraps = opt.features & QStyleOptionViewItem::WrapText;
+    const Qt::Alignment alignment = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
     textOption.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
     textOption.setTextDirection(opt.direction);
-    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-    QTextLayout layout(opt.text, opt.font);
-    layout.setTextOption(textOption);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
-        return false;
+    textOption.setAlignment(alignment);
+    // A grid's text read and aligned from the left stands on its line as the
+    // grid measured it, where it is not near the cell's width (where a space
+    // at its end or a letter's overhang could break it onto another line):
+    // the grid's layout of it serves.
+    const auto* grid = qobject_cast<const DbGrid*>(widget);
+    const QTextLayout* kept = nullptr;
+    if (grid && opt.direction == Qt::LeftToRight && (alignment & Qt::AlignLeft) &&
+        !(alignment & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)) &&
+        !opt.text.isEmpty() && !opt.text.back().isSpace() &&
+        !opt.text.contains(QLatin1Char('\t')) && !opt.text.isRightToLeft()) {
+        kept = &grid->cellTextLayout(opt.text, opt.font);
+        constexpr int kNear = 4;  // pixels
+        if (kept->lineCount() != 1 ||
+            std::abs(kept->lineAt(0).naturalTextWidth() - textRect.width()) < kNear)
+            kept = nullptr;
     }
-    line.setLineWidth(textRect.width());
-    line.setPosition(QPointF(0, 0));
-    const bool more = layout.createLine().isValid();
-    layout.endLayout();
+    std::optional<QTextLayout> own;
+    QTextLine line;
+    bool more = false;
+    if (kept) {
+        line = kept->lineAt(0);
+    } else {
+        own.emplace(opt.text, opt.font);
+        own->setTextOption(textOption);
+        own->beginLayout();
+        line = own->createLine();
+        if (!line.isValid()) {
+            own->endLayout();
+            return false;
+        }
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+        more = own->createLine().isValid();
+        own->endLayout();
+    }
     // A text that wraps to more lines than one, or would where it may wrap,
     // is cut short line by line; a line taller than the cell is placed
     // over lines above: the style's.
     const bool cut = line.naturalTextWidth() > textRect.width();
     if (more || (cut && wraps) || line.height() > textRect.height())
         return false;
-    const QRect layoutRect = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
-                                                 layout.boundingRect().size().toSize(), textRect);
+    const QRect layoutRect = QStyle::alignedRect(
+        Qt::LayoutDirectionAuto, opt.displayAlignment,
+        QSize(textRect.width(), (kept ? kept : &*own)->boundingRect().size().toSize().height()),
+        textRect);
     const QPointF at(textRect.x(), layoutRect.top());
 
     painter->save();
@@ -478,23 +506,48 @@ const QStyledItemDelegate* plainMeasuring(const QAbstractItemDelegate* delegate)
     return dynamic_cast<const PlainSizedDelegate*>(delegate);
 }
 
-// The width of a cell's text as the style measures it: laid out as it
-// wraps, at the width it may wrap at, plus the margins at either side.
-int styledTextWidth(const QString& text, const QFont& font, int lineWidth, int margin) {
-    QTextLayout layout(text, font);
+// The widest line of a text laid out as it wraps at lineWidth, plus the
+// margins at either side.
+int widestLine(const QTextLayout& layout, int margin) {
+    qreal widest = 0;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        widest = std::max(widest, layout.lineAt(i).naturalTextWidth());
+    return qCeil(widest) + 2 * margin;
+}
+
+// A text laid out as the style lays a cell's text out to measure it: as it
+// wraps at words, at lineWidth.
+void layOutText(QTextLayout& layout, int lineWidth) {
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
-    qreal widest = 0;
     layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
         line.setLineWidth(lineWidth);
-        widest = std::max(widest, line.naturalTextWidth());
-    }
     layout.endLayout();
-    return qCeil(widest) + 2 * margin;
 }
+
+// The width of a line no text fills: a cell's text laid out on it stands
+// as on a line of its own.
+constexpr int kUnboundedLine = INT_MAX / 256;
 }  // namespace
+
+const QTextLayout& DbGrid::cellTextLayout(const QString& text, const QFont& font) const {
+    // Kept for one font, and only so many: a long list scrolled through
+    // shows more texts than are worth keeping.
+    constexpr int kKept = 1024;
+    if (!(font == m_layoutsFont) || m_layouts.size() >= kKept) {
+        m_layouts.clear();
+        m_layoutsFont = font;
+    }
+    auto it = m_layouts.constFind(text);
+    if (it == m_layouts.cend()) {
+        auto layout = std::make_shared<QTextLayout>(text, font);
+        layOutText(*layout, kUnboundedLine);
+        it = m_layouts.insert(text, std::move(layout));
+    }
+    return **it;
+}
 
 int DbGrid::measuredColumnWidth(int column) const {
     if (model() != m_model || column < 0 || column >= m_model->columnCount())
@@ -525,7 +578,7 @@ int DbGrid::measuredColumnWidth(int column) const {
     // it wraps, else on one line.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1;
     const bool wraps = (option.features & QStyleOptionViewItem::WrapText) && option.rect.isValid();
-    const int lineWidth = wraps ? option.rect.width() - 2 * margin : (INT_MAX / 256);
+    const int lineWidth = wraps ? option.rect.width() - 2 * margin : kUnboundedLine;
     QHash<QString, int> widths;
     int hint = 0;
     for (int row = top; row <= bottom; ++row) {
@@ -544,8 +597,17 @@ int DbGrid::measuredColumnWidth(int column) const {
             continue;  // the style gives such a cell no width
         const QString text = plain->displayText(value, locale);
         auto it = widths.constFind(text);
-        if (it == widths.cend())
-            it = widths.insert(text, styledTextWidth(text, option.font, lineWidth, margin));
+        if (it == widths.cend()) {
+            // On a line of its own the text is laid out as the grid paints
+            // it: the one layout serves both.
+            if (lineWidth == kUnboundedLine) {
+                it = widths.insert(text, widestLine(cellTextLayout(text, option.font), margin));
+            } else {
+                QTextLayout layout(text, option.font);
+                layOutText(layout, lineWidth);
+                it = widths.insert(text, widestLine(layout, margin));
+            }
+        }
         hint = std::max(hint, *it);
     }
     return showGrid() ? hint + 1 : hint;

@@ -57,6 +57,8 @@ private slots:
     void gridPaintsBlankCellsAsTheStyle();
     void gridPaintsTextCellsAsTheStyle_data();
     void gridPaintsTextCellsAsTheStyle();
+    void gridPaintsTextsAtTheirCellsWidthAsTheStyle_data();
+    void gridPaintsTextsAtTheirCellsWidthAsTheStyle();
     void gridDrawsItsLinesAsTheView_data();
     void gridDrawsItsLinesAsTheView();
     void cutTextsShowWholeOnHover_data();
@@ -596,6 +598,58 @@ void TestDbWidgets::gridPaintsTextCellsAsTheStyle() {
         shots << g->grab().toImage();
     }
     QCOMPARE(shots[0], shots[1]);
+}
+
+// A grid lays out each text it measures and paints once, in its font: a
+// text paints exactly as the style paints it in a cell a little narrower,
+// as wide or a little wider than the text (where a space at its end or a
+// letter's overhang decides whether it stays on its line), and again after
+// the grid's font changed.
+void TestDbWidgets::gridPaintsTextsAtTheirCellsWidthAsTheStyle_data() {
+    QTest::addColumn<bool>("wordWrap");
+    QTest::newRow("wrapping at words") << true;
+    QTest::newRow("on one line") << false;
+}
+
+void TestDbWidgets::gridPaintsTextsAtTheirCellsWidthAsTheStyle() {
+    QFETCH(bool, wordWrap);
+    MemTable t;
+    t.addField("NAME", ColumnType::Text, 40);
+    t.addField("CITY", ColumnType::Text, 20);
+    t.open();
+    const QStringList names{"DRIVER 12", "PAT", "Ivy WWW iii 123", "LI   ", "ff, fj", "TACOMA"};
+    for (const QString& name : names) t.appendRecord({name, "Tacoma"});
+    t.first();
+    DataSource ds(&t);
+    DbGrid ours, styled;
+    styled.setItemDelegate(new QStyledItemDelegate(&styled));
+    for (DbGrid* g : {&ours, &styled}) {
+        g->setDataSource(&ds);
+        g->setColumns({{"NAME", "Name", 80}, {"CITY", "City", 60}});
+        g->setWordWrap(wordWrap);
+        g->resize(300, 200);
+        g->show();
+    }
+    QApplication::processEvents();
+    for (const int pointSize : {0, 13}) {
+        if (pointSize > 0)
+            for (DbGrid* g : {&ours, &styled}) {
+                QFont f = g->font();
+                f.setPointSize(pointSize);
+                g->setFont(f);
+            }
+        const QFontMetricsF metrics(ours.font());
+        const int margin = ours.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+        for (const QString& name : names) {
+            const int text = qCeil(metrics.horizontalAdvance(name.trimmed())) + 2 * margin + 1;
+            for (int width = text - 7; width <= text + 7; ++width) {
+                for (DbGrid* g : {&ours, &styled}) g->setColumnWidth(0, width);
+                QApplication::processEvents();
+                QVERIFY2(ours.grab().toImage() == styled.grab().toImage(),
+                         qPrintable(QStringLiteral("%1 at %2 pixels").arg(name).arg(width)));
+            }
+        }
+    }
 }
 
 // A grid draws its solid lines itself, exactly where and as the table view
