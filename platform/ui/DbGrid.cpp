@@ -7,10 +7,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QStyleOptionSlider>
 #include <QTextLayout>
 #include <QtMath>
 #include <climits>
@@ -289,11 +292,71 @@ void PlainSizedDelegate::paintItem(QPainter* painter, const QStyleOptionViewItem
     painter->restore();
 }
 
+namespace {
+// A scroll bar that the style draws in bands of a few pixel rows where it is
+// tall. The raster engine hands each fill of many pixel rows to other
+// threads in parts, which costs far more than filling a scroll bar's narrow
+// rows (some tenths of a millisecond for each tall scroll bar painted). Each
+// band is drawn by the style into an image of the band's rows, the whole
+// scroll bar translated over it, and where every pixel came out opaque, as
+// under the common style, the bands are copied to the screen: the pixels the
+// style gives it in one piece. A scroll bar under the mouse or pressed, of a
+// style that may draw it its own way or scaled for the screen, or that left
+// a pixel showing what lies beneath, is drawn by the scroll bar itself.
+class BandedScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        constexpr int kBand = 60;  // pixel rows, fewer than the engine shares out
+        if (height() <= kBand || underMouse() || isSliderDown() ||
+            QApplication::mouseButtons() != Qt::NoButton || devicePixelRatio() != 1 ||
+            !drawsItemsAsCommonStyle(style()) ||
+            style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this)) {
+            QScrollBar::paintEvent(event);
+            return;
+        }
+        // Set up as the scroll bar sets itself up to be drawn, neither
+        // pressed nor under the mouse.
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_All;
+        option.activeSubControls = QStyle::SC_None;
+        QImage whole(size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        for (int y = 0; y < height(); y += kBand) {
+            const int rows = std::min(kBand, height() - y);
+            QImage band(whole.scanLine(y), width(), rows, whole.bytesPerLine(), whole.format());
+            QPainter painter(&band);
+            // As a painter on the scroll bar starts.
+            painter.setPen(palette().color(foregroundRole()));
+            painter.setBackground(palette().brush(backgroundRole()));
+            painter.setFont(font());
+            painter.setLayoutDirection(layoutDirection());
+            painter.translate(0, -y);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+        }
+        for (int y = 0; y < whole.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+            for (int x = 0; x < whole.width(); ++x)
+                if (qAlpha(line[x]) != 255) {
+                    QScrollBar::paintEvent(event);
+                    return;
+                }
+        }
+        QPainter painter(this);
+        painter.drawImage(0, 0, whole);
+    }
+};
+}  // namespace
+
 DbGrid::DbGrid(QWidget* parent)
     : QTableView(parent),
       m_model(new DatasetModel(nullptr, this)),
       m_shownPart(new ShownPartDelegate(this)) {
     setHorizontalHeader(new ShownPartHeader(this));
+    setVerticalScrollBar(new BandedScrollBar(Qt::Vertical, this));
     setModel(m_model);
     // Solid grid lines are the grid's own to draw (see gridStyle()).
     QTableView::setGridStyle(Qt::NoPen);
