@@ -120,8 +120,13 @@ public:
     QAbstractItemDelegate* inner = nullptr;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        const QRect part = shownPart(option.rect, m_view->viewport());
+        if (part == option.rect) {
+            inner->paint(painter, option, index);
+            return;
+        }
         QStyleOptionViewItem shown(option);
-        shown.rect = shownPart(option.rect, m_view->viewport());
+        shown.rect = part;
         inner->paint(painter, shown, index);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -133,8 +138,20 @@ private:
 };
 }  // namespace
 
+namespace {
+bool drawsItemsAsCommonStyle(const QStyle* style);
+}  // namespace
+
 void PlainSizedDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
+    // A cell a grid's model shows blank, neither selected nor current, is not
+    // drawn at all under the common style (see paintItem()): its options
+    // need not be set up to find that.
+    if (!(option.state & (QStyle::State_Selected | QStyle::State_HasFocus)) && option.widget &&
+        drawsItemsAsCommonStyle(option.widget->style()))
+        if (const auto* model = qobject_cast<const DatasetModel*>(index.model());
+            model && model->isBlank(index))
+            return;
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     paintItem(painter, opt);

@@ -22,8 +22,16 @@ Field* fieldOf(const QModelIndex& index) {
 }  // namespace
 
 bool TCheckMarkDelegate::isFlagColumn(const QModelIndex& index) const {
+    // Compared as they stand: a name made upper case for each cell painted
+    // costs more than the few names compared.
     const Field* f = fieldOf(index);
-    return f && m_fields.contains(f->name().toUpper());
+    if (!f)
+        return false;
+    const QString& name = f->name();
+    for (const QString& field : m_fields)
+        if (field.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QString TCheckMarkDelegate::rawValue(const QModelIndex& index) {
