@@ -326,7 +326,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        constexpr int kBand = 60;  // pixel rows, fewer than the engine shares out
+        constexpr int kBand = 90;  // pixel rows: the engine shares out fills of about 100 and more
         if (height() <= kBand || underMouse() || isSliderDown() ||
             QApplication::mouseButtons() != Qt::NoButton || devicePixelRatio() != 1 ||
             !drawsItemsAsCommonStyle(style()) ||

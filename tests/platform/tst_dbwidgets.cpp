@@ -667,7 +667,7 @@ void TestDbWidgets::gridScrollBarLooksAsQtsOwn_data() {
     QTest::addColumn<bool>("rightToLeft");
     QTest::addColumn<bool>("programStyle");
     QTest::newRow("short") << 70 << 20 << 0 << true << false << false;
-    QTest::newRow("one band and a row") << 105 << 30 << 0 << true << false << false;
+    QTest::newRow("one band and a row") << 135 << 30 << 0 << true << false << false;
     QTest::newRow("tall, at the top") << 540 << 50 << 0 << true << false << false;
     QTest::newRow("tall, halfway") << 540 << 400 << 50 << true << false << false;
     QTest::newRow("tall, at the end") << 431 << 1000 << 100 << true << false << false;
