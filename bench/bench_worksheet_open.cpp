@@ -13,7 +13,11 @@
 //
 // The window's own build is far larger than the reads of a small review, so
 // the sizes take turns within each round (a slow spell of the machine falls
-// on every size alike, not on the one measured then) and seven rounds count.
+// on every size alike, not on the one measured then). The rows' share of an
+// opening is taken within each round (the opening at a size less the opening
+// without drivers of the same round, a few milliseconds apart) and its median
+// over the rounds counts: medians of the openings taken apart would carry the
+// machine's drift over the whole run into a share of a millisecond or two.
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,7 +34,7 @@
 
 namespace {
 
-constexpr int kRounds = 7;
+constexpr int kRounds = 21;
 const QList<int> kSizes = {0, 50, 500, 1000};
 
 // A worksheet: its name and its registered class.
@@ -142,6 +146,10 @@ int main(int argc, char** argv) {
         QMap<int, double> open, bare;
         QMap<int, int> statements;
         QMap<int, QList<double>> ours, peer;
+        // Each size's opening in the round running, and its share beyond the
+        // opening without drivers in each round.
+        QMap<int, double> thisRound;
+        QMap<int, QList<double>> beyond;
         QMap<int, QList<Read>> reads;
         qint64 rows = 0;
         // Each round opens every size in turn, the size that goes first and
@@ -163,6 +171,7 @@ int main(int argc, char** argv) {
                         }
                         if (round > 0)
                             ours[drivers] << ms;
+                        thisRound[drivers] = ms;
                         reads[drivers] = heard;
                         return true;
                     },
@@ -175,6 +184,9 @@ int main(int argc, char** argv) {
                 if (!ok)
                     return 1;
             }
+            if (round > 0)
+                for (const int drivers : kSizes)
+                    beyond[drivers] << thisRound[drivers] - thisRound[0];
         }
         for (const int drivers : kSizes) {
             open[drivers] = bench::median(ours[drivers]);
@@ -182,14 +194,15 @@ int main(int argc, char** argv) {
             statements[drivers] = int(reads[drivers].size());
         }
         // The goal holds at every size: the worst counts. The rows' share of
-        // an opening is what it costs beyond the opening without drivers.
+        // an opening is what it costs beyond the opening without drivers, in
+        // the same round.
         double ratio = 0;
         int ratioAt = 0;
         QStringList ratios;
         for (const int drivers : kSizes) {
             if (drivers == 0)
                 continue;
-            const double r = (open[drivers] - open[0]) / bare[drivers];
+            const double r = bench::median(beyond[drivers]) / bare[drivers];
             ratios << QStringLiteral("%1: %2").arg(drivers).arg(r, 0, 'f', 2);
             if (r > ratio) {
                 ratio = r;
@@ -199,7 +212,8 @@ int main(int argc, char** argv) {
         const double growth = open[1000] / open[50];
         std::printf(
             "%-22s open 0: %.1f ms, 50: %.1f ms, 500: %.1f ms, 1000: %.1f ms; bare reads (%d "
-            "selects) 50: %.1f ms, 500: %.1f ms, 1000: %.1f ms; (open - open at 0)/bare %s; "
+            "selects) 50: %.1f ms, 500: %.1f ms, 1000: %.1f ms; (open - open at 0 in its "
+            "round)/bare %s; "
             "1000/50 %.2f\n",
             kind.name, open[0], open[50], open[500], open[1000], statements[1000], bare[50],
             bare[500], bare[1000], qPrintable(ratios.join(u", ")), growth);
