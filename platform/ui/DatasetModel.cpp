@@ -163,6 +163,16 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+bool DatasetModel::isBlank(const QModelIndex& index) const {
+    if (!isCell(index))
+        return true;
+    Dataset* ds = dataset();
+    Field* f = fieldAt(index.column());
+    if (!ds || !f || index.row() >= ds->rowCount())
+        return true;
+    return !m_columns[index.column()].checkBox && ds->textAt(index.row(), f).isEmpty();
+}
+
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!isCell(index) || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;

@@ -38,6 +38,10 @@ public:
     // index then by themselves).
     bool isChangingRows() const { return m_changing; }
 
+    // Whether a cell shows nothing at all: no text and no check box (the
+    // model gives no picture or background of its own).
+    bool isBlank(const QModelIndex& index) const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

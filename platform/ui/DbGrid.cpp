@@ -7,13 +7,18 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QStyleOptionSlider>
 #include <QTextLayout>
 #include <QtMath>
 #include <climits>
+#include <cmath>
+#include <optional>
 #include <typeinfo>
 
 #include "platform/ui/FieldLink.h"
@@ -115,8 +120,13 @@ public:
     QAbstractItemDelegate* inner = nullptr;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        const QRect part = shownPart(option.rect, m_view->viewport());
+        if (part == option.rect) {
+            inner->paint(painter, option, index);
+            return;
+        }
         QStyleOptionViewItem shown(option);
-        shown.rect = shownPart(option.rect, m_view->viewport());
+        shown.rect = part;
         inner->paint(painter, shown, index);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -128,8 +138,20 @@ private:
 };
 }  // namespace
 
+namespace {
+bool drawsItemsAsCommonStyle(const QStyle* style);
+}  // namespace
+
 void PlainSizedDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
+    // A cell a grid's model shows blank, neither selected nor current, is not
+    // drawn at all under the common style (see paintItem()): its options
+    // need not be set up to find that.
+    if (!(option.state & (QStyle::State_Selected | QStyle::State_HasFocus)) && option.widget &&
+        drawsItemsAsCommonStyle(option.widget->style()))
+        if (const auto* model = qobject_cast<const DatasetModel*>(index.model());
+            model && model->isBlank(index))
+            return;
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     paintItem(painter, opt);
@@ -178,29 +200,55 @@ bool paintPlainText(QPainter* painter, const QStyleOptionViewItem& opt, const QS
     const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
     QTextOption textOption;
     const bool wraps = opt.features & QStyleOptionViewItem::WrapText;
+    const Qt::Alignment alignment = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
     textOption.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
     textOption.setTextDirection(opt.direction);
-    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-    QTextLayout layout(opt.text, opt.font);
-    layout.setTextOption(textOption);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
-        return false;
+    textOption.setAlignment(alignment);
+    // A grid's text read and aligned from the left stands on its line as the
+    // grid measured it, where it is not near the cell's width (where a space
+    // at its end or a letter's overhang could break it onto another line):
+    // the grid's layout of it serves.
+    const auto* grid = qobject_cast<const DbGrid*>(widget);
+    const QTextLayout* kept = nullptr;
+    if (grid && opt.direction == Qt::LeftToRight && (alignment & Qt::AlignLeft) &&
+        !(alignment & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)) &&
+        !opt.text.isEmpty() && !opt.text.back().isSpace() &&
+        !opt.text.contains(QLatin1Char('\t')) && !opt.text.isRightToLeft()) {
+        kept = &grid->cellTextLayout(opt.text, opt.font);
+        constexpr int kNear = 4;  // pixels
+        if (kept->lineCount() != 1 ||
+            std::abs(kept->lineAt(0).naturalTextWidth() - textRect.width()) < kNear)
+            kept = nullptr;
     }
-    line.setLineWidth(textRect.width());
-    line.setPosition(QPointF(0, 0));
-    const bool more = layout.createLine().isValid();
-    layout.endLayout();
+    std::optional<QTextLayout> own;
+    QTextLine line;
+    bool more = false;
+    if (kept) {
+        line = kept->lineAt(0);
+    } else {
+        own.emplace(opt.text, opt.font);
+        own->setTextOption(textOption);
+        own->beginLayout();
+        line = own->createLine();
+        if (!line.isValid()) {
+            own->endLayout();
+            return false;
+        }
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+        more = own->createLine().isValid();
+        own->endLayout();
+    }
     // A text that wraps to more lines than one, or would where it may wrap,
     // is cut short line by line; a line taller than the cell is placed
     // over lines above: the style's.
     const bool cut = line.naturalTextWidth() > textRect.width();
     if (more || (cut && wraps) || line.height() > textRect.height())
         return false;
-    const QRect layoutRect = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
-                                                 layout.boundingRect().size().toSize(), textRect);
+    const QRect layoutRect = QStyle::alignedRect(
+        Qt::LayoutDirectionAuto, opt.displayAlignment,
+        QSize(textRect.width(), (kept ? kept : &*own)->boundingRect().size().toSize().height()),
+        textRect);
     const QPointF at(textRect.x(), layoutRect.top());
 
     painter->save();
@@ -261,11 +309,71 @@ void PlainSizedDelegate::paintItem(QPainter* painter, const QStyleOptionViewItem
     painter->restore();
 }
 
+namespace {
+// A scroll bar that the style draws in bands of a few pixel rows where it is
+// tall. The raster engine hands each fill of many pixel rows to other
+// threads in parts, which costs far more than filling a scroll bar's narrow
+// rows (some tenths of a millisecond for each tall scroll bar painted). Each
+// band is drawn by the style into an image of the band's rows, the whole
+// scroll bar translated over it, and where every pixel came out opaque, as
+// under the common style, the bands are copied to the screen: the pixels the
+// style gives it in one piece. A scroll bar under the mouse or pressed, of a
+// style that may draw it its own way or scaled for the screen, or that left
+// a pixel showing what lies beneath, is drawn by the scroll bar itself.
+class BandedScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        constexpr int kBand = 90;  // pixel rows: the engine shares out fills of about 100 and more
+        if (height() <= kBand || underMouse() || isSliderDown() ||
+            QApplication::mouseButtons() != Qt::NoButton || devicePixelRatio() != 1 ||
+            !drawsItemsAsCommonStyle(style()) ||
+            style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this)) {
+            QScrollBar::paintEvent(event);
+            return;
+        }
+        // Set up as the scroll bar sets itself up to be drawn, neither
+        // pressed nor under the mouse.
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_All;
+        option.activeSubControls = QStyle::SC_None;
+        QImage whole(size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        for (int y = 0; y < height(); y += kBand) {
+            const int rows = std::min(kBand, height() - y);
+            QImage band(whole.scanLine(y), width(), rows, whole.bytesPerLine(), whole.format());
+            QPainter painter(&band);
+            // As a painter on the scroll bar starts.
+            painter.setPen(palette().color(foregroundRole()));
+            painter.setBackground(palette().brush(backgroundRole()));
+            painter.setFont(font());
+            painter.setLayoutDirection(layoutDirection());
+            painter.translate(0, -y);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+        }
+        for (int y = 0; y < whole.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+            for (int x = 0; x < whole.width(); ++x)
+                if (qAlpha(line[x]) != 255) {
+                    QScrollBar::paintEvent(event);
+                    return;
+                }
+        }
+        QPainter painter(this);
+        painter.drawImage(0, 0, whole);
+    }
+};
+}  // namespace
+
 DbGrid::DbGrid(QWidget* parent)
     : QTableView(parent),
       m_model(new DatasetModel(nullptr, this)),
       m_shownPart(new ShownPartDelegate(this)) {
     setHorizontalHeader(new ShownPartHeader(this));
+    setVerticalScrollBar(new BandedScrollBar(Qt::Vertical, this));
     setModel(m_model);
     // Solid grid lines are the grid's own to draw (see gridStyle()).
     QTableView::setGridStyle(Qt::NoPen);
@@ -478,23 +586,48 @@ const QStyledItemDelegate* plainMeasuring(const QAbstractItemDelegate* delegate)
     return dynamic_cast<const PlainSizedDelegate*>(delegate);
 }
 
-// The width of a cell's text as the style measures it: laid out as it
-// wraps, at the width it may wrap at, plus the margins at either side.
-int styledTextWidth(const QString& text, const QFont& font, int lineWidth, int margin) {
-    QTextLayout layout(text, font);
+// The widest line of a text laid out as it wraps at lineWidth, plus the
+// margins at either side.
+int widestLine(const QTextLayout& layout, int margin) {
+    qreal widest = 0;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        widest = std::max(widest, layout.lineAt(i).naturalTextWidth());
+    return qCeil(widest) + 2 * margin;
+}
+
+// A text laid out as the style lays a cell's text out to measure it: as it
+// wraps at words, at lineWidth.
+void layOutText(QTextLayout& layout, int lineWidth) {
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
-    qreal widest = 0;
     layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
         line.setLineWidth(lineWidth);
-        widest = std::max(widest, line.naturalTextWidth());
-    }
     layout.endLayout();
-    return qCeil(widest) + 2 * margin;
 }
+
+// The width of a line no text fills: a cell's text laid out on it stands
+// as on a line of its own.
+constexpr int kUnboundedLine = INT_MAX / 256;
 }  // namespace
+
+const QTextLayout& DbGrid::cellTextLayout(const QString& text, const QFont& font) const {
+    // Kept for one font, and only so many: a long list scrolled through
+    // shows more texts than are worth keeping.
+    constexpr int kKept = 1024;
+    if (!(font == m_layoutsFont) || m_layouts.size() >= kKept) {
+        m_layouts.clear();
+        m_layoutsFont = font;
+    }
+    auto it = m_layouts.constFind(text);
+    if (it == m_layouts.cend()) {
+        auto layout = std::make_shared<QTextLayout>(text, font);
+        layOutText(*layout, kUnboundedLine);
+        it = m_layouts.insert(text, std::move(layout));
+    }
+    return **it;
+}
 
 int DbGrid::measuredColumnWidth(int column) const {
     if (model() != m_model || column < 0 || column >= m_model->columnCount())
@@ -525,7 +658,7 @@ int DbGrid::measuredColumnWidth(int column) const {
     // it wraps, else on one line.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1;
     const bool wraps = (option.features & QStyleOptionViewItem::WrapText) && option.rect.isValid();
-    const int lineWidth = wraps ? option.rect.width() - 2 * margin : (INT_MAX / 256);
+    const int lineWidth = wraps ? option.rect.width() - 2 * margin : kUnboundedLine;
     QHash<QString, int> widths;
     int hint = 0;
     for (int row = top; row <= bottom; ++row) {
@@ -544,8 +677,17 @@ int DbGrid::measuredColumnWidth(int column) const {
             continue;  // the style gives such a cell no width
         const QString text = plain->displayText(value, locale);
         auto it = widths.constFind(text);
-        if (it == widths.cend())
-            it = widths.insert(text, styledTextWidth(text, option.font, lineWidth, margin));
+        if (it == widths.cend()) {
+            // On a line of its own the text is laid out as the grid paints
+            // it: the one layout serves both.
+            if (lineWidth == kUnboundedLine) {
+                it = widths.insert(text, widestLine(cellTextLayout(text, option.font), margin));
+            } else {
+                QTextLayout layout(text, option.font);
+                layOutText(layout, lineWidth);
+                it = widths.insert(text, widestLine(layout, margin));
+            }
+        }
         hint = std::max(hint, *it);
     }
     return showGrid() ? hint + 1 : hint;

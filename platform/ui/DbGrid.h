@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextLayout>
+#include <memory>
 
 #include "platform/ui/DatasetModel.h"
 
@@ -84,6 +87,12 @@ public:
     // ("40" as "4"); a column title likewise.
     QAbstractItemDelegate* itemDelegateForIndex(const QModelIndex& index) const override;
 
+    // A cell's text laid out in the font given as the grid measures it (as
+    // it wraps at words, on a line no text fills), kept while the font
+    // stays: the texts the grid measures are laid out once for measuring
+    // and painting, and a text shown in many cells once for all of them.
+    const QTextLayout& cellTextLayout(const QString& text, const QFont& font) const;
+
 signals:
     void rowDoubleClicked(int row);
 
@@ -148,4 +157,6 @@ private:
     Qt::PenStyle m_gridStyle = Qt::SolidLine;
     QAbstractItemDelegate* m_shownPart;
     QList<QMetaObject::Connection> m_conns;
+    mutable QHash<QString, std::shared_ptr<QTextLayout>> m_layouts;
+    mutable QFont m_layoutsFont;
 };

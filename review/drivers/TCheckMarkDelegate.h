@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QSet>
+#include <QTextLayout>
+#include <memory>
 
 #include "platform/ui/DbGrid.h"
 
@@ -21,7 +23,12 @@ public:
                const QModelIndex& index) const override;
 
 private:
+    // The mark laid out for a paint device's resolution.
+    const QTextLayout& markLayout(const QPaintDevice* device) const;
+
     QSet<QString> m_fields;
     mutable QFont m_markFont;
     mutable int m_markWidth = -1;
+    mutable std::unique_ptr<QTextLayout> m_markLayout;
+    mutable int m_markDpi = 0;
 };

@@ -21,6 +21,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QWindow>
+#include <typeinfo>
 
 #include "Gallery.h"
 
@@ -57,6 +58,10 @@ private slots:
     void gridPaintsBlankCellsAsTheStyle();
     void gridPaintsTextCellsAsTheStyle_data();
     void gridPaintsTextCellsAsTheStyle();
+    void gridPaintsTextsAtTheirCellsWidthAsTheStyle_data();
+    void gridPaintsTextsAtTheirCellsWidthAsTheStyle();
+    void gridScrollBarLooksAsQtsOwn_data();
+    void gridScrollBarLooksAsQtsOwn();
     void gridDrawsItsLinesAsTheView_data();
     void gridDrawsItsLinesAsTheView();
     void cutTextsShowWholeOnHover_data();
@@ -596,6 +601,118 @@ void TestDbWidgets::gridPaintsTextCellsAsTheStyle() {
         shots << g->grab().toImage();
     }
     QCOMPARE(shots[0], shots[1]);
+}
+
+// A grid lays out each text it measures and paints once, in its font: a
+// text paints exactly as the style paints it in a cell a little narrower,
+// as wide or a little wider than the text (where a space at its end or a
+// letter's overhang decides whether it stays on its line), and again after
+// the grid's font changed.
+void TestDbWidgets::gridPaintsTextsAtTheirCellsWidthAsTheStyle_data() {
+    QTest::addColumn<bool>("wordWrap");
+    QTest::newRow("wrapping at words") << true;
+    QTest::newRow("on one line") << false;
+}
+
+void TestDbWidgets::gridPaintsTextsAtTheirCellsWidthAsTheStyle() {
+    QFETCH(bool, wordWrap);
+    MemTable t;
+    t.addField("NAME", ColumnType::Text, 40);
+    t.addField("CITY", ColumnType::Text, 20);
+    t.open();
+    const QStringList names{"DRIVER 12", "PAT", "Ivy WWW iii 123", "LI   ", "ff, fj", "TACOMA"};
+    for (const QString& name : names) t.appendRecord({name, "Tacoma"});
+    t.first();
+    DataSource ds(&t);
+    DbGrid ours, styled;
+    styled.setItemDelegate(new QStyledItemDelegate(&styled));
+    for (DbGrid* g : {&ours, &styled}) {
+        g->setDataSource(&ds);
+        g->setColumns({{"NAME", "Name", 80}, {"CITY", "City", 60}});
+        g->setWordWrap(wordWrap);
+        g->resize(300, 200);
+        g->show();
+    }
+    QApplication::processEvents();
+    for (const int pointSize : {0, 13}) {
+        if (pointSize > 0)
+            for (DbGrid* g : {&ours, &styled}) {
+                QFont f = g->font();
+                f.setPointSize(pointSize);
+                g->setFont(f);
+            }
+        const QFontMetricsF metrics(ours.font());
+        const int margin = ours.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+        for (const QString& name : names) {
+            const int text = qCeil(metrics.horizontalAdvance(name.trimmed())) + 2 * margin + 1;
+            for (int width = text - 7; width <= text + 7; ++width) {
+                for (DbGrid* g : {&ours, &styled}) g->setColumnWidth(0, width);
+                QApplication::processEvents();
+                QVERIFY2(ours.grab().toImage() == styled.grab().toImage(),
+                         qPrintable(QStringLiteral("%1 at %2 pixels").arg(name).arg(width)));
+            }
+        }
+    }
+}
+
+// A grid's tall scroll bar, drawn band by band, looks exactly as Qt's own
+// scroll bar in its place: short and tall, at the top, in the middle and at
+// the end of the rows, disabled, right to left, and under the program's own
+// style.
+void TestDbWidgets::gridScrollBarLooksAsQtsOwn_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("scrolled");  // percent of the way down
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<bool>("programStyle");
+    QTest::newRow("short") << 70 << 20 << 0 << true << false << false;
+    QTest::newRow("one band and a row") << 135 << 30 << 0 << true << false << false;
+    QTest::newRow("tall, at the top") << 540 << 50 << 0 << true << false << false;
+    QTest::newRow("tall, halfway") << 540 << 400 << 50 << true << false << false;
+    QTest::newRow("tall, at the end") << 431 << 1000 << 100 << true << false << false;
+    QTest::newRow("disabled") << 300 << 60 << 30 << false << false << false;
+    QTest::newRow("right to left") << 300 << 60 << 30 << true << true << false;
+    QTest::newRow("the program's style") << 540 << 500 << 20 << true << false << true;
+}
+
+void TestDbWidgets::gridScrollBarLooksAsQtsOwn() {
+    QFETCH(int, height);
+    QFETCH(int, rows);
+    QFETCH(int, scrolled);
+    QFETCH(bool, enabled);
+    QFETCH(bool, rightToLeft);
+    QFETCH(bool, programStyle);
+    MemTable t;
+    t.addField("NAME", ColumnType::Text, 20);
+    t.open();
+    for (int i = 0; i < rows; ++i) t.appendRecord({QStringLiteral("Driver %1").arg(i)});
+    t.first();
+    DataSource ds(&t);
+    DbGrid ours, qts;
+    qts.setVerticalScrollBar(new QScrollBar(Qt::Vertical, &qts));
+    QVERIFY(typeid(*qts.verticalScrollBar()) == typeid(QScrollBar));
+    QVERIFY(typeid(*ours.verticalScrollBar()) != typeid(QScrollBar));
+    for (DbGrid* g : {&ours, &qts}) {
+        if (programStyle)
+            g->setStyle(QApplication::style());
+        g->setDataSource(&ds);
+        g->setColumns({{"NAME", "Name", 120}});
+        g->setEnabled(enabled);
+        g->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        g->resize(200, height);
+        g->show();
+    }
+    QApplication::processEvents();
+    for (DbGrid* g : {&ours, &qts}) {
+        QScrollBar* bar = g->verticalScrollBar();
+        bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) * scrolled / 100);
+    }
+    QApplication::processEvents();
+    QVERIFY(ours.verticalScrollBar()->isVisible());
+    QCOMPARE(ours.verticalScrollBar()->value(), qts.verticalScrollBar()->value());
+    QCOMPARE(ours.verticalScrollBar()->grab().toImage(), qts.verticalScrollBar()->grab().toImage());
+    QCOMPARE(ours.grab().toImage(), qts.grab().toImage());
 }
 
 // A grid draws its solid lines itself, exactly where and as the table view

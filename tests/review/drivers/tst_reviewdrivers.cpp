@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QWindow>
 
@@ -18,10 +21,12 @@
 #include "app/dialogs/TdlgErrorMsg.h"
 #include "app/shell/TApplicationOptions.h"
 #include "platform/db/Database.h"
+#include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/DbEdit.h"
+#include "platform/ui/DbGrid.h"
 #include "review/drivers/TCheckMarkDelegate.h"
 #include "review/drivers/TbrwDrivers.h"
 #include "review/drivers/TdlgDrivers.h"
@@ -29,7 +34,40 @@
 
 namespace {
 const QString kDriversRev = QStringLiteral("ZZ0000-03201");
-}
+
+// The flag column's mark drawn as a text in its box, centred and a pixel
+// below the cell's top, over the cell drawn by the style without its text.
+class MarkAsText : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (index.column() != 1) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        const QString value = index.data().toString().trimmed();
+        if (value != "T" && value != "1")
+            return;
+        const QString mark(QChar(0x2714));
+        QFont font("DejaVu Sans");
+        font.setPixelSize(14);
+        const int width = QFontMetrics(font).horizontalAdvance(mark);
+        painter->save();
+        painter->setFont(font);
+        painter->setPen(Qt::black);
+        const QRect r = option.rect;
+        painter->drawText(
+            QRect((r.left() + r.right() - width) / 2, r.top() + 1, width + 2, r.height() - 1),
+            Qt::AlignLeft | Qt::AlignTop, mark);
+        painter->restore();
+    }
+};
+}  // namespace
 
 // The review's driver list and driver dialog on the shared sample reviews.
 class TestReviewDrivers : public QObject {
@@ -44,6 +82,8 @@ private slots:
     void zarvoHandOff_data();
     void zarvoHandOff();
     void flagColumnsDrawMarks();
+    void flagMarksLookAsDrawnText_data();
+    void flagMarksLookAsDrawnText();
     void dialogRefusesAndStoresDigits();
     void dialogAddAnotherAndNote();
     void noteWaitsForOk_data();
@@ -275,6 +315,50 @@ void TestReviewDrivers::flagColumnsDrawMarks() {
             marked << model->fieldAt(c)->name();
     marked.sort();
     QCOMPARE(marked, QStringList({"ACC", "CDL", "DQ", "DRUG", "HM", "HRS", "MNT", "ZARVO"}));
+}
+
+// A flag column's marks look exactly as the mark drawn as a text: on rows
+// of every height (shorter than the mark too), on the selected row, in a
+// column narrower than the mark and right to left.
+void TestReviewDrivers::flagMarksLookAsDrawnText_data() {
+    QTest::addColumn<int>("rowHeight");
+    QTest::addColumn<int>("flagWidth");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("as listed") << 20 << 40 << false;
+    QTest::newRow("tall rows") << 31 << 40 << false;
+    QTest::newRow("rows shorter than the mark") << 12 << 40 << false;
+    QTest::newRow("narrower than the mark") << 20 << 9 << false;
+    QTest::newRow("right to left") << 20 << 40 << true;
+}
+
+void TestReviewDrivers::flagMarksLookAsDrawnText() {
+    QFETCH(int, rowHeight);
+    QFETCH(int, flagWidth);
+    QFETCH(bool, rightToLeft);
+    MemTable t;
+    t.addField("NAME", ColumnType::Text, 20);
+    t.addField("FLAG", ColumnType::Text, 1);
+    t.open();
+    const QStringList flags{"T", "F", "1", "", " T", "Y"};
+    for (int i = 0; i < 18; ++i)
+        t.appendRecord({QStringLiteral("Driver %1").arg(i), flags[i % flags.size()]});
+    t.first();
+    DataSource ds(&t);
+    DbGrid ours, text;
+    ours.setItemDelegate(new TCheckMarkDelegate({"FLAG"}, &ours));
+    text.setItemDelegate(new MarkAsText(&text));
+    for (DbGrid* g : {&ours, &text}) {
+        g->setDataSource(&ds);
+        g->setColumns({{"NAME", "Name", 90}, {"FLAG", "F", flagWidth}});
+        g->verticalHeader()->setMinimumSectionSize(1);
+        g->verticalHeader()->setDefaultSectionSize(rowHeight);
+        g->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        g->resize(260, 300);
+        g->show();
+        g->selectRow(2);
+    }
+    QApplication::processEvents();
+    QCOMPARE(ours.grab().toImage(), text.grab().toImage());
 }
 
 void TestReviewDrivers::dialogRefusesAndStoresDigits() {
