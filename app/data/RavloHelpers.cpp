@@ -311,16 +311,22 @@ LossAnswer AnswerConnectionLoss(const std::exception* cause) {
     return LossAnswer::StillLost;
 }
 
-void ReadAnsweringConnectionLoss(const std::function<void()>& step) {
+bool RunAnsweringConnectionLoss(const std::function<void()>& step) {
     try {
         step();
     } catch (const std::exception& e) {
         const LossAnswer answer = AnswerConnectionLoss(&e);
         if (answer == LossAnswer::NotLost)
             throw;
-        if (answer == LossAnswer::Reconnected)
-            step();
+        if (answer == LossAnswer::StillLost)
+            return false;
+        step();
     }
+    return true;
+}
+
+void ReadAnsweringConnectionLoss(const std::function<void()>& step) {
+    RunAnsweringConnectionLoss(step);
 }
 
 void SetRefreshReviewBrowsesHook(void (*hook)()) {

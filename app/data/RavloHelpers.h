@@ -76,10 +76,13 @@ enum class LossAnswer {
 // again keeping every window's datasets and writes their pending edits; when
 // the database still does not answer, tells the user once what is kept.
 LossAnswer AnswerConnectionLoss(const std::exception* cause = nullptr);
-// Runs a step that only reads (a window's re-read on activation): a lost
-// connection is answered as above and the step runs once more after a
-// reconnect; while the database does not answer the step is left undone.
-// Any other failure reaches the caller.
+// Runs a step: a lost connection is answered as above and the step runs
+// once more after a reconnect; false while the database does not answer
+// (the step left undone, the user told). Any other failure, or a failure of
+// the second run, reaches the caller.
+bool RunAnsweringConnectionLoss(const std::function<void()>& step);
+// Runs a step that only reads (a window's re-read on activation) so: while
+// the database does not answer it is left undone.
 void ReadAnsweringConnectionLoss(const std::function<void()>& step);
 void RefreshReviewBrowses();
 

@@ -1424,15 +1424,10 @@ void TSyncForm::closeEvent(QCloseEvent* event) {
         event->ignore();
     };
     try {
-        WorksheetClosing();
-    } catch (const std::exception& e) {
         // A lost connection is told once. Without typing of its own the
         // worksheet closes (it loses nothing); with typing it stays, and the
         // typing is written when the database answers.
-        const LossAnswer loss = AnswerConnectionLoss(&e);
-        if (loss == LossAnswer::NotLost)
-            return fail(e);
-        if (loss == LossAnswer::StillLost) {
+        if (!RunAnsweringConnectionLoss([this] { WorksheetClosing(); })) {
             if (typed) {
                 event->ignore();
                 return;
@@ -1440,11 +1435,8 @@ void TSyncForm::closeEvent(QCloseEvent* event) {
             TbaseMdiChildForm::closeEvent(event);
             return;
         }
-        try {
-            WorksheetClosing();
-        } catch (const std::exception& again) {
-            return fail(again);
-        }
+    } catch (const std::exception& e) {
+        return fail(e);
     }
     if (WritesWithViolations()) {
         if (!writeWithViolations(typed)) {
@@ -1490,21 +1482,13 @@ bool TSyncForm::writeWithViolations(bool typed) {
     };
     bool applied = false;
     try {
-        applied = unit();
-    } catch (const std::exception& e) {
         // A lost connection is told once, as for the worksheet's own close:
         // with typing of its own the window stays, and the typing is written
         // when the database answers; without, it closes (it loses nothing).
-        const LossAnswer loss = AnswerConnectionLoss(&e);
-        if (loss == LossAnswer::NotLost)
-            return fail(e);
-        if (loss == LossAnswer::StillLost)
+        if (!RunAnsweringConnectionLoss([&] { applied = unit(); }))
             return !typed;
-        try {
-            applied = unit();
-        } catch (const std::exception& again) {
-            return fail(again);
-        }
+    } catch (const std::exception& e) {
+        return fail(e);
     }
     TypingWritten(this);
     if (applied)
